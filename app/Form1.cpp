@@ -1,0 +1,135 @@
+#include "app/Form1.h"
+
+#include "panel/Palette.h"
+#include "panel/PressArea.h"
+#include "panel/SampleLine.h"
+#include "panel/Shape.h"
+#include "panel/Toolbar.h"
+#include "tools/Canvas.h"
+
+#include <QMenu>
+#include <QResizeEvent>
+
+Form1::Form1(DialogHost& dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs),
+      twips_(Twips::ForDpi(logicalDpiX(), logicalDpiY())), cd_(dialogs)
+{
+    setObjectName("Form1");
+    setWindowTitle("Form1");
+    CreateControls();
+    resize(twips_.X(4800), twips_.Y(4665));
+    setMinimumSize(MinimumFormSize(twips_));
+}
+
+Form1::~Form1() = default;
+
+void Form1::CreateControls()
+{
+    const Twips& t = twips_;
+    auto place = [&t](QWidget* w, const Design::TwipRect& r) {
+        w->setGeometry(t.Rect(r.left, r.top, r.width, r.height));
+    };
+
+    ui_.Picture1 = new Canvas(this);
+    ui_.Picture1->SetCanvasSize(t.Rect(0, 0, 3495, 4500).size());
+
+    ui_.Toolbar1 = new Toolbar(this);
+    place(ui_.Toolbar1, Design::Toolbar1);
+
+    // The side panel lies in front of the tool strip's band.
+    ui_.Frame1 = new QWidget(this);
+    ui_.Frame1->setObjectName("Frame1");
+    ui_.Frame1->setAutoFillBackground(true);
+    place(ui_.Frame1, Design::Frame1);
+
+    ui_.Picture2 = new Palette(t.perPixelX, ui_.Frame1);
+    place(ui_.Picture2, Design::Picture2);
+    ui_.Picture2->SetHeight(ui_.Picture2->height());
+
+    ui_.Shape1 = new Shape(ui_.Frame1);
+    place(ui_.Shape1, Design::Shape1);
+    ui_.Image1 = new PressArea(ui_.Frame1);
+    ui_.Image1->setObjectName("Image1");
+    ui_.Image1->setAccessibleName("Colour");
+    place(ui_.Image1, Design::Image1);
+
+    ui_.Line1 = new SampleLine(QPoint(t.X(Design::Line1X1), t.Y(Design::Line1Y)),
+                               t.X(Design::Line1X2), ui_.Frame1);
+    ui_.Linewidth = new PressArea(ui_.Frame1);
+    ui_.Linewidth->setObjectName("Linewidth");
+    ui_.Linewidth->setAccessibleName("Line width");
+    place(ui_.Linewidth, Design::Linewidth);
+    ui_.Frame1->raise();
+
+    ui_.mnupt = new QMenu(QStringLiteral("ptsizes"), this);
+    ui_.mnupt->setObjectName("mnupt");
+    for (int i = 1; i <= 8; ++i) {
+        QAction* item = ui_.mnupt->addAction(QStringLiteral("%1pt").arg(i));
+        item->setObjectName(QStringLiteral("pt%1").arg(i));
+        item->setCheckable(true);
+        ui_.pt[std::size_t(i)] = item;
+    }
+
+    connect(ui_.Picture1, &Canvas::MouseDown, this, &Form1::Picture1_MouseDown);
+    connect(ui_.Picture1, &Canvas::MouseMove, this, &Form1::Picture1_MouseMove);
+    connect(ui_.Picture1, &Canvas::MouseUp, this, &Form1::Picture1_MouseUp);
+}
+
+QString Form1::CommandLineText(const QStringList& arguments)
+{
+    return arguments.mid(1).join(' ');
+}
+
+void Form1::Form_Resize()
+{
+    const FormLayout layout = LayOut(size(), twips_, state_.docName);
+    ui_.Picture1->move(0, 0);
+    ui_.Picture1->SetCanvasSize(layout.canvas);
+    ui_.Toolbar1->setGeometry(layout.toolbar);
+    ui_.Frame1->move(layout.frame.topLeft());
+    ui_.Picture2->SetHeight(layout.picture2Height);
+    // "[*]" in a name would otherwise be taken for the modified-document mark.
+    setWindowTitle(QString(layout.title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        Form_Resize();
+}
+
+ToolContext Form1::Tools()
+{
+    return {state_, ui_.Picture1->surface(), ui_.Picture1->onfly2, ui_.Picture1->onfly,
+            *ui_.Shape1, *random_};
+}
+
+void Form1::Refresh() { ui_.Picture1->Refresh(); }
+
+void Form1::Picture1_MouseDown(std::int16_t button, std::int16_t shift, float X, float Y)
+{
+    ToolContext ctx = Tools();
+    CanvasMouseDown(ctx, button, shift, X, Y);
+    Refresh();
+}
+
+void Form1::Picture1_MouseMove(std::int16_t button, std::int16_t shift, float X, float Y)
+{
+    ToolContext ctx = Tools();
+    CanvasMouseMove(ctx, button, shift, X, Y);
+    Refresh();
+}
+
+void Form1::Picture1_MouseUp(std::int16_t button, std::int16_t shift, float X, float Y)
+{
+    ToolContext ctx = Tools();
+    CanvasMouseUp(ctx, button, shift, X, Y);
+    Refresh();
+}

@@ -1,0 +1,53 @@
+#include "app/Form1.h"
+
+#include "files/PictureLoader.h"
+#include "panel/Palette.h"
+#include "tools/Canvas.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+// The 16 cells, two columns by eight rows, from a column and row counter that starts before
+// the first cell.
+void PaintPalette(Surface& picture2)
+{
+    int col = -1, row = 0;
+    for (int i = 0; i <= 15; ++i) {
+        col = col + 1;
+        if (col == 2) {
+            col = 0;
+            row = row + 1;
+        }
+        const double x = Design::CellWidth * col, y = Design::CellHeight * row;
+        picture2.Line(x, y, x + Design::CellWidth, y + Design::CellHeight, QBColor(i),
+                      Surface::LineKind::FilledBox);
+    }
+}
+
+} // namespace
+
+bool Form1::Form_Load(const QString& commandLine)
+{
+    state_.docName.clear();
+    resize(twips_.X(Design::StartWidth), twips_.Y(Design::StartHeight));
+    generator_.SeedFromTimeOfDay();
+    PaintPalette(ui_.Picture2->surface());
+    ui_.Picture2->Refresh();
+    QCoreApplication::processEvents();
+
+    Canvas& canvas = *ui_.Picture1;
+    const LoadedPicture picture = LoadPicture(commandLine, canvas.surface().BackColor());
+    if (!picture.ok()) {
+        std::fprintf(stderr, "daub: could not open %s: %s\n", qPrintable(commandLine),
+                     qPrintable(picture.error));
+        return false;
+    }
+    canvas.surface().SetPicture(picture.image);
+    canvas.Refresh();
+
+    state_.docName = commandLine.isEmpty() ? QStringLiteral("Untitled 1") : commandLine;
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "surface/Colour.h"
+
+#include <QImage>
+#include <QString>
+
+// A picture read from a file, or why it could not be.
+struct LoadedPicture {
+    QImage image; // RGB32; null with an empty path, which names no picture
+    QString error; // empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The largest picture the program takes, decoded at four bytes a pixel.
+inline constexpr qint64 MaxPictureBytes = qint64(256) << 20;
+
+// Reads a BMP or DIB, JPEG, GIF (its first frame) or PNG picture, deciding the format from
+// the content, not the name. Transparent pixels are laid over the background colour.
+LoadedPicture LoadPicture(const QString& path, Colour background);

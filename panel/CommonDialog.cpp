@@ -1,0 +1,48 @@
+#include "panel/CommonDialog.h"
+
+#include <QFileInfo>
+
+bool CommonDialog::ShowColor(QWidget* parent)
+{
+    const auto chosen = host_.GetColour(parent, ToQColor(Color));
+    if (!chosen || !chosen->isValid())
+        return false;
+    Color = FromQColor(*chosen);
+    return true;
+}
+
+bool CommonDialog::ShowOpen(QWidget* parent) { return ShowFile(parent, FileDialogRequest::Open); }
+
+bool CommonDialog::ShowSave(QWidget* parent) { return ShowFile(parent, FileDialogRequest::Save); }
+
+bool CommonDialog::ShowFile(QWidget* parent, FileDialogRequest::Mode mode)
+{
+    const FileDialogRequest request{mode, NameFilters(), FileName, DefaultExt};
+    auto chosen = host_.GetFileName(parent, request);
+    if (!chosen || chosen->isEmpty())
+        return false;
+    // A name typed without an extension gets the default one when saving, whatever dialog
+    // asked for it.
+    if (mode == FileDialogRequest::Save && !DefaultExt.isEmpty()
+        && QFileInfo(*chosen).suffix().isEmpty() && !chosen->endsWith('/'))
+        *chosen += '.' + DefaultExt;
+    FileName = *chosen;
+    return true;
+}
+
+QStringList CommonDialog::NameFilters() const
+{
+    QStringList filters;
+    const QStringList parts = Filter.split('|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        // Qt reads the patterns from the parentheses; most descriptions already carry them.
+        if (description.endsWith('(' + patterns + ')'))
+            filters << description;
+        else
+            filters << description + " (" + patterns + ')';
+    }
+    return filters;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// What a file dialog is asked to show.
+struct FileDialogRequest {
+    enum Mode { Open, Save };
+    Mode mode = Open;
+    QStringList nameFilters; // "Description (*.a *.b)", in order; the first is selected
+    QString fileName;        // the name it starts with
+    QString defaultSuffix;   // added to a typed name without an extension
+};
+
+// Every dialog and message the program shows goes through this, so that tests can answer with
+// scripted replies and nothing blocks on a modal window.
+class DialogHost {
+public:
+    virtual ~DialogHost() = default;
+    // The chosen colour, or nothing on Cancel.
+    virtual std::optional<QColor> GetColour(QWidget* parent, const QColor& initial) = 0;
+    // The chosen path, or nothing on Cancel.
+    virtual std::optional<QString> GetFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual void Message(QWidget* parent, const QString& text) = 0;
+};
+
+// Qt's own dialogs: native where the desktop provides them.
+class QtDialogHost final : public DialogHost {
+public:
+    std::optional<QColor> GetColour(QWidget* parent, const QColor& initial) override;
+    std::optional<QString> GetFileName(QWidget* parent, const FileDialogRequest& request) override;
+    void Message(QWidget* parent, const QString& text) override;
+};

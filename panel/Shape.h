@@ -1,0 +1,21 @@
+#pragma once
+
+#include "tools/Swatch.h"
+
+#include <QWidget>
+
+// Shape1, the swatch: a solid-filled rectangle showing the drawing colour. Like every shape it
+// takes no pointer events; the press area over it does.
+class Shape : public QWidget, public Swatch {
+public:
+    explicit Shape(QWidget* parent = nullptr);
+
+    Colour FillColor() const override { return fillColor_; }
+    bool SetFillColor(Colour c) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Colour fillColor_ = Black;
+};

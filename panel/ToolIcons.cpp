@@ -1,0 +1,6 @@
+#include "panel/ToolIcons.h"
+
+QIcon ToolIcon(int)
+{
+    return QIcon();
+}

@@ -1,0 +1,193 @@
+#include "surface/Surface.h"
+
+#include "surface/FloodFill.h"
+#include "surface/Raster.h"
+#include "surface/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QImage NewImage(QSize size, Colour background)
+{
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(ToQRgb(background));
+    return image;
+}
+
+} // namespace
+
+Surface::Surface(QSize size, Colour background, double scale)
+    : image_(NewImage(size, background)), size_(image_.size()), background_(background),
+      scale_(scale)
+{
+}
+
+void Surface::Resize(QSize size)
+{
+    size = size.expandedTo(QSize(1, 1));
+    if (size.width() > image_.width() || size.height() > image_.height()) {
+        QImage grown = NewImage(size.expandedTo(image_.size()), background_);
+        const qsizetype bytes = qsizetype(image_.width()) * 4;
+        for (int y = 0; y < image_.height(); ++y)
+            std::memcpy(grown.scanLine(y), image_.constScanLine(y), std::size_t(bytes));
+        image_ = std::move(grown);
+    }
+    size_ = size;
+}
+
+bool Surface::SetForeColor(Colour c)
+{
+    if (!IsPlainColour(c))
+        return false;
+    foreColor_ = c;
+    return true;
+}
+
+bool Surface::SetDrawWidth(int width)
+{
+    if (width < 1 || width > 32767)
+        return false;
+    drawWidth_ = std::int16_t(width);
+    return true;
+}
+
+bool Surface::SetFillStyle(int style)
+{
+    if (style != Solid && style != Transparent)
+        return false;
+    fillStyle_ = std::int16_t(style);
+    return true;
+}
+
+bool Surface::SetFillColor(Colour c)
+{
+    if (!IsPlainColour(c))
+        return false;
+    fillColor_ = c;
+    return true;
+}
+
+std::optional<int> Surface::ToPixel(double v) const
+{
+    return PixelOf(v / scale_);
+}
+
+bool Surface::Line(double x1, double y1, double x2, double y2, std::optional<Colour> colour,
+                   LineKind kind)
+{
+    const Colour c = colour.value_or(foreColor_);
+    if (!IsPlainColour(c))
+        return false;
+    const auto l = ToPixel(x1), t = ToPixel(y1), r = ToPixel(x2), b = ToPixel(y2);
+    if (!l || !t || !r || !b)
+        return false;
+    if (kind != LineKind::Segment)
+        return Outline(*l, *t, *r, *b, 0, 0, c,
+                       kind == LineKind::FilledBox ? Interior::SameColour : Interior::Brush);
+    raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(c));
+    raster::Segment(plot, raster::Pen(drawWidth_), *l, *t, *r, *b);
+    Touched(plot.Changed());
+    return true;
+}
+
+bool Surface::PSet(double x, double y)
+{
+    const auto px = ToPixel(x), py = ToPixel(y);
+    if (!px || !py)
+        return false;
+    raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(foreColor_));
+    plot.DabRun(raster::Pen(drawWidth_), *py, *px, *px);
+    Touched(plot.Changed());
+    return true;
+}
+
+Colour Surface::Point(double x, double y) const
+{
+    const auto px = ToPixel(x), py = ToPixel(y);
+    if (!px || !py || !QRect(QPoint(), size_).contains(*px, *py))
+        return NoColour;
+    return FromQRgb(image_.pixel(*px, *py));
+}
+
+bool Surface::Circle(double cx, double cy, double radius)
+{
+    if (!(radius >= 0))
+        return false;
+    const auto l = ToPixel(cx - radius), t = ToPixel(cy - radius);
+    const auto r = ToPixel(cx + radius), b = ToPixel(cy + radius);
+    if (!l || !t || !r || !b)
+        return false;
+    return Outline(*l, *t, *r, *b, *r - *l, *b - *t, foreColor_, Interior::Brush);
+}
+
+bool Surface::ExtFloodFill(int x, int y, Colour c)
+{
+    if (fillStyle_ != Solid || !IsPlainColour(c))
+        return false;
+    const QRect changed = FloodFill(image_, QRect(QPoint(), size_), QPoint(x, y), ToQRgb(c),
+                                    ToQRgb(fillColor_));
+    Touched(changed);
+    return !changed.isNull();
+}
+
+bool Surface::Arc(int l, int t, int r, int b)
+{
+    return Outline(l, t, r, b, std::abs(r - l), std::abs(b - t), foreColor_, Interior::None);
+}
+
+bool Surface::RoundRect(int l, int t, int r, int b, int w, int h)
+{
+    return Outline(l, t, r, b, w, h, foreColor_, Interior::Brush);
+}
+
+// The outline of a (rounded) box in colour, its interior left alone, painted with the brush, or
+// painted in the outline's colour.
+bool Surface::Outline(int l, int t, int r, int b, int ew, int eh, Colour colour, Interior interior)
+{
+    const QRect clip(QPoint(), size_);
+    const raster::Pen pen(drawWidth_);
+    // Rows beyond these cannot reach the image, not even with the pen.
+    const raster::Rows rows = raster::RoundedBox(l, t, r, b, ew, eh, clip.top() - pen.Hi() - 1,
+                                                 clip.bottom() - pen.Lo() + 1);
+    const bool brush = interior == Interior::Brush && fillStyle_ == Solid;
+    if (interior == Interior::SameColour || brush) {
+        raster::Plotter inside(image_, clip, ToQRgb(brush ? fillColor_ : colour));
+        raster::FillRows(inside, rows);
+        Touched(inside.Changed());
+    }
+    raster::Plotter plot(image_, clip, ToQRgb(colour));
+    raster::StrokeRows(plot, pen, rows);
+    Touched(plot.Changed());
+    return true;
+}
+
+void Surface::SetPicture(const QImage& picture)
+{
+    image_.fill(ToQRgb(background_));
+    Touched(image_.rect());
+    if (picture.isNull())
+        return;
+    const QImage source = picture.format() == QImage::Format_RGB32
+                              ? picture
+                              : picture.convertToFormat(QImage::Format_RGB32);
+    const int w = std::min(source.width(), image_.width());
+    const int h = std::min(source.height(), image_.height());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image_.scanLine(y), source.constScanLine(y), std::size_t(w) * 4);
+}
+
+QImage Surface::Image() const
+{
+    // Shared, not copied, unless pixels are kept past the edge.
+    return size_ == image_.size() ? image_ : image_.copy(QRect(QPoint(), size_));
+}
+
+QRect Surface::TakeDirty()
+{
+    const QRect dirty = dirty_ & QRect(QPoint(), size_);
+    dirty_ = QRect();
+    return dirty;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "surface/Colour.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+
+// A picture box's drawing surface: a persistent image plus the drawing settings, with the
+// graphics operations the tools draw through. It holds no widget; a view shows it and repaints
+// the rectangle that TakeDirty() hands over.
+//
+// Coordinates are in the surface's scale (units per pixel: 1 for pixels, the twips per pixel
+// for a surface measured in twips) and name pixel centres; each is rounded to a whole pixel,
+// halves to even. Drawing is clipped to Size(); pixels of the image beyond it are kept for
+// when the surface grows again.
+class Surface {
+public:
+    explicit Surface(QSize size, Colour background = White, double scale = 1.0);
+
+    QSize Size() const { return size_; }
+    // Keeps the pixels past a new edge; newly uncovered pixels show the background.
+    void Resize(QSize size);
+    Colour BackColor() const { return background_; }
+    double Scale() const { return scale_; }
+
+    Colour ForeColor() const { return foreColor_; }
+    bool SetForeColor(Colour c);
+    std::int16_t DrawWidth() const { return drawWidth_; }
+    bool SetDrawWidth(int width); // 1 to 32767
+    enum FillStyles : std::int16_t { Solid = 0, Transparent = 1 };
+    std::int16_t FillStyle() const { return fillStyle_; }
+    bool SetFillStyle(int style);
+    Colour FillColor() const { return fillColor_; }
+    bool SetFillColor(Colour c);
+
+    enum class LineKind { Segment, Box, FilledBox };
+    // A segment, a box outline (filled with FillColor when FillStyle is solid) or a box
+    // outlined and filled in the one colour; colour defaults to ForeColor.
+    bool Line(double x1, double y1, double x2, double y2, std::optional<Colour> colour = {},
+              LineKind kind = LineKind::Segment);
+    bool PSet(double x, double y);
+    Colour Point(double x, double y) const;
+    bool Circle(double cx, double cy, double radius);
+
+    // The device-context calls, in whole pixels, with the pen (ForeColor at DrawWidth) and the
+    // brush (FillColor when FillStyle is solid, none when transparent).
+    // Fills the area of colour c around (x, y) with the brush.
+    bool ExtFloodFill(int x, int y, Colour c);
+    // The whole ellipse in the bounds; the program always passes equal start and end radials.
+    bool Arc(int l, int t, int r, int b);
+    // The bounds with corners rounded by a w x h ellipse, the interior painted with the brush.
+    bool RoundRect(int l, int t, int r, int b, int w, int h);
+
+    // Setting the picture: the image becomes the background with the picture at its top-left,
+    // unscaled.
+    void SetPicture(const QImage& picture);
+    // The whole visible persistent image, Size() pixels.
+    QImage Image() const;
+    // All the pixels, including those kept past the edge.
+    const QImage& Buffer() const { return image_; }
+
+    // The rectangle drawn since the last call, in pixels.
+    QRect TakeDirty();
+
+private:
+    std::optional<int> ToPixel(double v) const;
+    enum class Interior { None, Brush, SameColour };
+    bool Outline(int l, int t, int r, int b, int ew, int eh, Colour colour, Interior interior);
+    void Touched(const QRect& r) { dirty_ |= r; }
+
+    QImage image_;
+    QSize size_;
+    Colour background_;
+    double scale_;
+    Colour foreColor_ = Black;
+    std::int16_t drawWidth_ = 1;
+    std::int16_t fillStyle_ = Transparent;
+    Colour fillColor_ = Black;
+    QRect dirty_;
+};

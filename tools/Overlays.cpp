@@ -1,0 +1,90 @@
+#include "tools/Overlays.h"
+
+#include "surface/Raster.h"
+#include "surface/Rounding.h"
+#include "tools/Main.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Overlay geometry never holds a non-number: the setters refuse it.
+int Pixel(double v) { return PixelOf(v).value_or(0); }
+
+} // namespace
+
+bool ShapeOverlay::SetWidth(float w)
+{
+    if (!(w >= 0))
+        return false;
+    width_ = w;
+    return true;
+}
+
+bool ShapeOverlay::SetHeight(float h)
+{
+    if (!(h >= 0))
+        return false;
+    height_ = h;
+    return true;
+}
+
+Figure FigureOf(const ShapeOverlay& shape)
+{
+    const double L = shape.Left, T = shape.Top, W = shape.Width(), H = shape.Height();
+    const bool squared = shape.Shape == ShapeOverlay::Square || shape.Shape == ShapeOverlay::Circle
+                         || shape.Shape == ShapeOverlay::RoundedSquare;
+    Figure f;
+    if (squared) {
+        // The same sums as a circle of radius s / 2 round the centre of the bounds.
+        const double s = SmallerOf(W, H);
+        const double cx = L + W / 2, cy = T + H / 2, r = s / 2;
+        f = {Pixel(cx - r), Pixel(cy - r), Pixel(cx + r), Pixel(cy + r), 0, 0};
+    } else {
+        f = {Pixel(L), Pixel(T), Pixel(L + W), Pixel(T + H), 0, 0};
+    }
+    switch (shape.Shape) {
+    case ShapeOverlay::Oval:
+    case ShapeOverlay::Circle:
+        f.ew = f.r - f.l;
+        f.eh = f.b - f.t;
+        break;
+    case ShapeOverlay::RoundedRectangle:
+        f.ew = int(std::floor(0.25 * W));
+        f.eh = int(std::floor(0.25 * H));
+        break;
+    case ShapeOverlay::RoundedSquare:
+        f.ew = f.eh = int(std::floor(0.25 * SmallerOf(W, H)));
+        break;
+    default:
+        break;
+    }
+    return f;
+}
+
+QRect BoundsOf(const LineOverlay& line)
+{
+    return QRect(QPoint(Pixel(line.X1), Pixel(line.Y1)), QPoint(Pixel(line.X2), Pixel(line.Y2)))
+        .normalized();
+}
+
+std::vector<QRect> OutlineSpans(const ShapeOverlay& shape, const QRect& clip)
+{
+    std::vector<QRect> spans;
+    const Figure f = FigureOf(shape);
+    raster::Plotter plot(spans, clip);
+    raster::StrokeRows(plot, raster::Pen(1),
+                       raster::RoundedBox(f.l, f.t, f.r, f.b, f.ew, f.eh, clip.top() - 1,
+                                          clip.bottom() + 1));
+    return spans;
+}
+
+std::vector<QRect> OutlineSpans(const LineOverlay& line, const QRect& clip)
+{
+    std::vector<QRect> spans;
+    raster::Plotter plot(spans, clip);
+    raster::Segment(plot, raster::Pen(1), Pixel(line.X1), Pixel(line.Y1), Pixel(line.X2),
+                    Pixel(line.Y2));
+    return spans;
+}
