@@ -62,18 +62,20 @@ LoadedPicture LoadPicture(const QString& path, Colour background)
     if (file.size() == 0)
         return Failure(QStringLiteral("the file is empty"));
 
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    QByteArray format = reader.format().toLower();
-    if (format.isEmpty() && IsHeaderlessDib(file.peek(16))) {
-        reader.setDevice(nullptr);
-        reader.setDevice(&file);
-        reader.setFormat("dib");
+    // A header-less DIB has no signature to be recognised by; it is read as one only when
+    // nothing else claims the content.
+    QImageReader probe(&file);
+    probe.setDecideFormatFromContent(true);
+    QByteArray format = probe.format().toLower();
+    if (format.isEmpty() && IsHeaderlessDib(file.peek(16)))
         format = "dib";
-    }
     if (format != "bmp" && format != "dib" && format != "png" && format != "jpeg"
         && format != "gif")
         return Failure(QStringLiteral("not a BMP, DIB, JPEG, GIF or PNG picture"));
+    probe.setDevice(nullptr);
+    file.seek(0);
+    QImageReader reader(&file, format);
+    reader.setAutoDetectImageFormat(false);
 
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxPictureBytes)

@@ -1,0 +1,167 @@
+#include "Fixtures.h"
+#include "ScriptedDialogs.h"
+#include "app/Form1.h"
+#include "panel/Palette.h"
+#include "panel/PressArea.h"
+#include "panel/Shape.h"
+#include "panel/Toolbar.h"
+#include "tools/Canvas.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString PicturePath()
+    {
+        QImage picture(3, 2, QImage::Format_RGB32);
+        picture.fill(qRgb(255, 0, 0));
+        picture.setPixel(2, 1, qRgb(0, 0, 255));
+        const QString path = dir.filePath("small picture.bmp");
+        picture.save(path, "BMP");
+        return path;
+    }
+
+private slots:
+    void initTestCase() { QCOMPARE(qApp->primaryScreen()->logicalDotsPerInchX(), 96.0); }
+
+    void title_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("loaded");
+        const QString path = PicturePath();
+        QTest::addRow("no arguments") << "" << "Untitled 1 - 640x480" << true;
+        QTest::addRow("a picture") << path << path + " - 640x480" << true;
+        QTest::addRow("quoted: the quotes are part of the name")
+            << '"' + path + '"' << " - 640x480" << false;
+        QTest::addRow("missing file") << dir.filePath("nothing.bmp") << " - 640x480" << false;
+        QTest::addRow("not a picture") << dir.path() << " - 640x480" << false;
+    }
+    void title()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(QString, title);
+        QFETCH(bool, loaded);
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(form.Form_Load(commandLine), loaded);
+        form.show();
+        QCOMPARE(form.windowTitle(), title);
+        QCOMPARE(form.size(), QSize(694, 480));
+        const Surface& canvas = form.ui().Picture1->surface();
+        QCOMPARE(canvas.Image().size(), QSize(640, 480));
+        QCOMPARE(form.ui().Picture1->size(), QSize(640, 480));
+        QCOMPARE(canvas.Point(0, 0), loaded && !commandLine.isEmpty() ? RGB(255, 0, 0) : White);
+        if (loaded && !commandLine.isEmpty()) {
+            QCOMPARE(canvas.Point(2, 1), RGB(0, 0, 255));
+            QCOMPARE(canvas.Point(3, 0), White);
+            QCOMPARE(canvas.Point(0, 2), White);
+        }
+    }
+
+    void commandLineIsTheArgumentsJoined()
+    {
+        QCOMPARE(Form1::CommandLineText({"daub"}), QString());
+        QCOMPARE(Form1::CommandLineText({"daub", "my", "picture.bmp"}), QStringLiteral("my picture.bmp"));
+        QCOMPARE(Form1::CommandLineText({"daub", "\"a b\""}), QStringLiteral("\"a b\""));
+    }
+
+    void controlsSitAtTheirDesignPlaces()
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load(QString());
+        form.show();
+        const Form1::Controls& ui = form.ui();
+        QCOMPARE(ui.Toolbar1->geometry(), QRect(640, 0, 49, 480));
+        QCOMPARE(ui.Frame1->geometry(), QRect(640, 148, 47, 157));
+        QCOMPARE(ui.Picture2->geometry(), QRect(4, 54, 44, 157));
+        QCOMPARE(ui.Image1->geometry(), QRect(4, 26, 34, 25));
+        QCOMPARE(ui.Shape1->geometry(), QRect(5, 31, 29, 15));
+        QCOMPARE(ui.Linewidth->geometry(), QRect(1, 8, 42, 13));
+        // The side panel lies in front of the tool strip.
+        QWidget* front = form.childAt(660, 200);
+        QVERIFY(front == ui.Frame1 || ui.Frame1->isAncestorOf(front));
+        QCOMPARE(ui.Picture1->accessibleName(), QStringLiteral("Canvas"));
+        QCOMPARE(ui.Picture2->accessibleName(), QStringLiteral("Palette"));
+        QCOMPARE(ui.Image1->accessibleName(), QStringLiteral("Colour"));
+        QCOMPARE(ui.Linewidth->accessibleName(), QStringLiteral("Line width"));
+    }
+
+    void resizeMovesTheBandAndRetitles()
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load(QString());
+        form.show();
+        form.resize(form.width() + 100, form.height() + 30); // 1500 and 450 twips
+        QCOMPARE(form.windowTitle(), QStringLiteral("Untitled 1 - 740x510"));
+        QCOMPARE(form.ui().Picture1->surface().Image().size(), QSize(740, 510));
+        QCOMPARE(form.ui().Toolbar1->geometry(), QRect(740, 0, 49, 510));
+        QCOMPARE(form.ui().Frame1->pos(), QPoint(740, 148));
+    }
+
+    void shrinkingKeepsTheDrawing()
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load(QString());
+        form.show();
+        Surface& canvas = form.ui().Picture1->surface();
+        canvas.Line(600, 400, 600, 400, RGB(255, 0, 0));
+        form.resize(300, 320);
+        QCOMPARE(canvas.Point(600, 400), NoColour);
+        form.resize(694, 480);
+        QCOMPARE(canvas.Point(600, 400), RGB(255, 0, 0));
+    }
+
+    void neverSmallerThanTheSidePanel()
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load(QString());
+        form.show();
+        form.resize(1, 1);
+        QVERIFY(form.ui().Picture1->surface().Image().width() >= 1);
+        QVERIFY(form.rect().contains(form.ui().Frame1->geometry()));
+        QVERIFY(form.windowTitle().startsWith("Untitled 1 - 1x"));
+    }
+
+    void paletteCells_data()
+    {
+        QTest::addColumn<int>("cell");
+        for (int i = 0; i < 16; ++i)
+            QTest::addRow("cell %d", i) << i;
+    }
+    void paletteCells()
+    {
+        QFETCH(int, cell);
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load(QString());
+        const Surface& palette = form.ui().Picture2->surface();
+        const int col = cell % 2, row = cell / 2;
+        // Inside each cell, away from the edges it shares with its neighbours.
+        for (const QPointF& at : {QPointF(20, 20), QPointF(310, 160), QPointF(165, 90)})
+            QCOMPARE(palette.Point(330 * col + at.x(), 180 * row + at.y()), QBColor(cell));
+    }
+
+    void stripBelowTheCellsShowsTheBackground()
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load(QString());
+        const Surface& palette = form.ui().Picture2->surface();
+        const Colour background = FromQColor(form.ui().Picture2->palette().color(QPalette::Window));
+        QCOMPARE(palette.Point(100, 1480), background);
+        QCOMPARE(palette.Point(500, 1530), background);
+    }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"

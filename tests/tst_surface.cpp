@@ -1,0 +1,307 @@
+#include "Ascii.h"
+#include "surface/Surface.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+Surface Blank(int w, int h) { return Surface(QSize(w, h)); }
+
+} // namespace
+
+class TestSurface : public QObject {
+    Q_OBJECT
+
+private slots:
+    void segment_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addRow("horizontal") << QPoint(1, 1) << QPoint(5, 1)
+                                    << QStringList{".......", ".#####.", "......."};
+        QTest::addRow("vertical") << QPoint(1, 0) << QPoint(1, 2)
+                                  << QStringList{".#.", ".#.", ".#."};
+        QTest::addRow("diagonal") << QPoint(0, 0) << QPoint(3, 3)
+                                  << QStringList{"#...", ".#..", "..#.", "...#"};
+        QTest::addRow("shallow, either way") << QPoint(6, 2) << QPoint(0, 0)
+                                             << QStringList{"##.....", "..###..", ".....##"};
+        QTest::addRow("one point") << QPoint(1, 1) << QPoint(1, 1)
+                                   << QStringList{"...", ".#.", "..."};
+    }
+    void segment()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(QStringList, expected);
+        Surface s = Blank(int(expected[0].size()), int(expected.size()));
+        QVERIFY(s.Line(from.x(), from.y(), to.x(), to.y()));
+        COMPARE_ASCII(s.Image(), expected);
+    }
+
+    void widePenIsRoundAndCentred()
+    {
+        Surface s = Blank(11, 7);
+        s.SetDrawWidth(3);
+        s.Line(2, 3, 8, 3, RGB(255, 0, 0));
+        COMPARE_ASCII(s.Image(), (QStringList{
+                                     "...........",
+                                     "...........",
+                                     ".rrrrrrrrr.",
+                                     ".rrrrrrrrr.",
+                                     ".rrrrrrrrr.",
+                                     "...........",
+                                     "...........",
+                                 }));
+        Surface dot = Blank(8, 8);
+        dot.SetDrawWidth(4);
+        QVERIFY(dot.PSet(4, 4));
+        COMPARE_ASCII(dot.Image(), (QStringList{
+                                       "........",
+                                       "........",
+                                       "...##...",
+                                       "..####..",
+                                       "..####..",
+                                       "...##...",
+                                       "........",
+                                       "........",
+                                   }));
+    }
+
+    void penWidthAcrossASegment_data()
+    {
+        QTest::addColumn<int>("width");
+        for (int w = 1; w <= 16; ++w)
+            QTest::addRow("width %d", w) << w;
+    }
+    void penWidthAcrossASegment()
+    {
+        QFETCH(int, width);
+        Surface s = Blank(60, 60);
+        s.SetDrawWidth(width);
+        s.Line(10, 30, 50, 30);
+        s.Line(30, 10, 30, 50);
+        int across = 0, down = 0;
+        for (int i = 0; i < 60; ++i) {
+            across += s.Point(20, i) == Black;
+            down += s.Point(i, 20) == Black;
+        }
+        QCOMPARE(across, width);
+        QCOMPARE(down, width);
+    }
+
+    void boxIncludesBothCorners()
+    {
+        Surface s = Blank(7, 6);
+        QVERIFY(s.Line(4, 4, 1, 1, std::nullopt, Surface::LineKind::Box));
+        COMPARE_ASCII(s.Image(), (QStringList{
+                                     ".......",
+                                     ".####..",
+                                     ".#..#..",
+                                     ".#..#..",
+                                     ".####..",
+                                     ".......",
+                                 }));
+    }
+
+    void filledBoxGetsThePenRim()
+    {
+        Surface s = Blank(9, 9);
+        s.SetDrawWidth(3);
+        s.Line(3, 3, 5, 5, White - 0xFFFF, Surface::LineKind::FilledBox); // blue
+        COMPARE_ASCII(s.Image(), (QStringList{
+                                     ".........",
+                                     ".........",
+                                     "..bbbbb..",
+                                     "..bbbbb..",
+                                     "..bbbbb..",
+                                     "..bbbbb..",
+                                     "..bbbbb..",
+                                     ".........",
+                                     ".........",
+                                 }));
+    }
+
+    void point()
+    {
+        Surface s = Blank(4, 3);
+        s.Line(2, 1, 2, 1, RGB(255, 0, 0));
+        QCOMPARE(s.Point(2, 1), RGB(255, 0, 0));
+        QCOMPARE(s.Point(1.5, 1), RGB(255, 0, 0)); // halves go to the even neighbour
+        QCOMPARE(s.Point(2.5, 1), RGB(255, 0, 0));
+        QCOMPARE(s.Point(0, 0), White);
+        QCOMPARE(s.Point(-1, 0), NoColour);
+        QCOMPARE(s.Point(4, 0), NoColour);
+        QCOMPARE(s.Point(0, 3), NoColour);
+        QCOMPARE(s.Point(std::nan(""), 0), NoColour);
+    }
+
+    void circleAndEllipse()
+    {
+        Surface s = Blank(9, 9);
+        QVERIFY(s.Circle(4, 4, 3));
+        COMPARE_ASCII(s.Image(), (QStringList{
+                                     ".........",
+                                     "...###...",
+                                     "..#...#..",
+                                     ".#.....#.",
+                                     ".#.....#.",
+                                     ".#.....#.",
+                                     "..#...#..",
+                                     "...###...",
+                                     ".........",
+                                 }));
+        Surface e = Blank(12, 7);
+        QVERIFY(e.Arc(1, 1, 10, 5));
+        COMPARE_ASCII(e.Image(), (QStringList{
+                                     "............",
+                                     "...######...",
+                                     ".##......##.",
+                                     ".#........#.",
+                                     ".##......##.",
+                                     "...######...",
+                                     "............",
+                                 }));
+    }
+
+    // Every ellipse, however thin, touches the four sides of its bounds and nothing outside.
+    void ellipseFitsItsBounds_data()
+    {
+        QTest::addColumn<QRect>("bounds");
+        QTest::addRow("one pixel") << QRect(5, 5, 1, 1);
+        QTest::addRow("two wide, tall") << QRect(3, 1, 2, 40);
+        QTest::addRow("one high, wide") << QRect(1, 7, 45, 1);
+        QTest::addRow("even") << QRect(2, 2, 20, 10);
+        QTest::addRow("odd") << QRect(2, 3, 21, 13);
+        QTest::addRow("square") << QRect(4, 4, 30, 30);
+    }
+    void ellipseFitsItsBounds()
+    {
+        QFETCH(QRect, bounds);
+        for (const int width : {1, 5}) {
+            Surface s = Blank(60, 60);
+            s.SetDrawWidth(width);
+            QVERIFY(s.Arc(bounds.left(), bounds.top(), bounds.right(), bounds.bottom()));
+            const int rim = width / 2;
+            const QRect reach = bounds.adjusted(-rim, -rim, rim, rim);
+            QRect drawn;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 60; ++x)
+                    if (s.Point(x, y) == Black)
+                        drawn |= QRect(x, y, 1, 1);
+            QVERIFY2(reach.contains(drawn), qPrintable(QStringLiteral("width %1").arg(width)));
+            if (width == 1)
+                QCOMPARE(drawn, bounds);
+        }
+    }
+
+    void roundRectCorners()
+    {
+        Surface s = Blank(12, 8);
+        QVERIFY(s.RoundRect(1, 1, 10, 6, 4, 4));
+        COMPARE_ASCII(s.Image(), (QStringList{
+                                     "............",
+                                     "..########..",
+                                     ".#........#.",
+                                     ".#........#.",
+                                     ".#........#.",
+                                     ".#........#.",
+                                     "..########..",
+                                     "............",
+                                 }));
+        Surface wide = Blank(12, 8);
+        QVERIFY(wide.RoundRect(1, 1, 10, 6, 9, 5)); // corners as large as the box: an ellipse
+        Surface ellipse = Blank(12, 8);
+        QVERIFY(ellipse.Arc(1, 1, 10, 6));
+        QCOMPARE(wide.Image(), ellipse.Image());
+    }
+
+    void brushPaintsInteriorsOnlyWhenSolid()
+    {
+        Surface s = Blank(10, 10);
+        s.SetFillColor(RGB(255, 0, 0));
+        QVERIFY(s.RoundRect(1, 1, 8, 8, 2, 2));
+        QCOMPARE(s.Point(4, 4), White);
+        s.SetFillStyle(Surface::Solid);
+        QVERIFY(s.RoundRect(1, 1, 8, 8, 2, 2));
+        QCOMPARE(s.Point(4, 4), RGB(255, 0, 0));
+        QCOMPARE(s.Point(1, 4), Black);
+        QVERIFY(!s.SetFillStyle(2));
+        QVERIFY(!s.SetDrawWidth(0));
+        QVERIFY(!s.SetForeColor(NoColour));
+    }
+
+    void farCoordinatesAreClipped()
+    {
+        Surface s = Blank(20, 10);
+        s.SetDrawWidth(8);
+        QVERIFY(s.Line(-1e6, 5, 1e6, 5));
+        QVERIFY(s.Line(1e9, -1e9, -1e9, 1e9));
+        QVERIFY(s.Circle(1e7, 1e7, 1e7 + 3));
+        QVERIFY(s.RoundRect(-70000, -70000, 70000, 70000, 30000, 30000));
+        QCOMPARE(s.Point(0, 5), Black);
+        QCOMPARE(s.Point(19, 5), Black);
+        QVERIFY(!s.Line(std::numeric_limits<double>::quiet_NaN(), 0, 1, 1));
+        QVERIFY(s.Line(std::numeric_limits<double>::infinity(), 5, 0, 5));
+    }
+
+    void dirtyRectangleIsWhatChanged()
+    {
+        Surface s = Blank(100, 100);
+        s.TakeDirty();
+        s.Line(10, 20, 30, 25);
+        QCOMPARE(s.TakeDirty(), QRect(QPoint(10, 20), QPoint(30, 25)));
+        QVERIFY(s.TakeDirty().isNull());
+        s.SetDrawWidth(4);
+        s.PSet(0, 50);
+        QCOMPARE(s.TakeDirty(), QRect(QPoint(0, 48), QPoint(1, 51)));
+        s.Line(-50, -50, -10, -10);
+        QVERIFY(s.TakeDirty().isEmpty());
+    }
+
+    void pictureSitsTopLeftUnscaled()
+    {
+        Surface s = Blank(6, 4);
+        s.Line(0, 0, 5, 3, std::nullopt, Surface::LineKind::FilledBox);
+        s.SetPicture(ascii::Image({"rg", "by"}));
+        COMPARE_ASCII(s.Image(), (QStringList{"rg....", "by....", "......", "......"}));
+        s.SetPicture(ascii::Image({"rgbyrgby", "byrgbyrg", "rrrrrrrr", "gggggggg", "bbbbbbbb"}));
+        COMPARE_ASCII(s.Image(), (QStringList{"rgbyrg", "byrgby", "rrrrrr", "gggggg"}));
+        QCOMPARE(s.Image().size(), QSize(6, 4));
+    }
+
+    void resizeKeepsPixelsPastTheEdge()
+    {
+        Surface s = Blank(6, 4);
+        s.Line(0, 3, 5, 3, RGB(255, 0, 0));
+        s.Resize(QSize(3, 2));
+        QCOMPARE(s.Image().size(), QSize(3, 2));
+        QCOMPARE(s.Point(1, 3), NoColour);
+        s.Line(0, 0, 10, 0); // drawing stays inside the visible part
+        s.Resize(QSize(8, 5));
+        COMPARE_ASCII(s.Image(), (QStringList{
+                                     "###.....",
+                                     "........",
+                                     "........",
+                                     "rrrrrr..",
+                                     "........",
+                                 }));
+    }
+
+    void twipsScale()
+    {
+        Surface s(QSize(4, 4), White, 15.0);
+        s.Line(15, 15, 45, 45, RGB(0, 0, 255), Surface::LineKind::FilledBox);
+        // Pixel 1's centre is at 15 twips; it reaches from 7.5 to 22.5.
+        QCOMPARE(s.Point(7, 7), White);
+        QCOMPARE(s.Point(8, 8), RGB(0, 0, 255));
+        QCOMPARE(s.Point(52, 52), RGB(0, 0, 255));
+        QCOMPARE(s.Point(60, 60), NoColour);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSurface)
+#include "tst_surface.moc"
