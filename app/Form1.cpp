@@ -69,10 +69,7 @@ void Form1::CreateControls()
         item->setCheckable(true);
         ui_.pt[std::size_t(i)] = item;
     }
-
-    connect(ui_.Picture1, &Canvas::MouseDown, this, &Form1::Picture1_MouseDown);
-    connect(ui_.Picture1, &Canvas::MouseMove, this, &Form1::Picture1_MouseMove);
-    connect(ui_.Picture1, &Canvas::MouseUp, this, &Form1::Picture1_MouseUp);
+    ConnectHandlers();
 }
 
 QString Form1::CommandLineText(const QStringList& arguments)
@@ -103,33 +100,4 @@ void Form1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         Form_Resize();
-}
-
-ToolContext Form1::Tools()
-{
-    return {state_, ui_.Picture1->surface(), ui_.Picture1->onfly2, ui_.Picture1->onfly,
-            *ui_.Shape1, *random_};
-}
-
-void Form1::Refresh() { ui_.Picture1->Refresh(); }
-
-void Form1::Picture1_MouseDown(std::int16_t button, std::int16_t shift, float X, float Y)
-{
-    ToolContext ctx = Tools();
-    CanvasMouseDown(ctx, button, shift, X, Y);
-    Refresh();
-}
-
-void Form1::Picture1_MouseMove(std::int16_t button, std::int16_t shift, float X, float Y)
-{
-    ToolContext ctx = Tools();
-    CanvasMouseMove(ctx, button, shift, X, Y);
-    Refresh();
-}
-
-void Form1::Picture1_MouseUp(std::int16_t button, std::int16_t shift, float X, float Y)
-{
-    ToolContext ctx = Tools();
-    CanvasMouseUp(ctx, button, shift, X, Y);
-    Refresh();
 }

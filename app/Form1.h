@@ -52,6 +52,11 @@ public:
     void Picture1_MouseDown(std::int16_t button, std::int16_t shift, float X, float Y);
     void Picture1_MouseMove(std::int16_t button, std::int16_t shift, float X, float Y);
     void Picture1_MouseUp(std::int16_t button, std::int16_t shift, float X, float Y);
+    void Toolbar1_ButtonClick(int index);
+    void Picture2_MouseDown(std::int16_t button, std::int16_t shift, float X, float Y);
+    void Image1_Click();
+    void Linewidth_MouseDown(std::int16_t button, std::int16_t shift, float X, float Y);
+    void pt_Click(int index);
 
     const EditorState& state() const { return state_; }
     const Controls& ui() const { return ui_; }
@@ -69,8 +74,8 @@ protected:
 
 private:
     void CreateControls();
+    void ConnectHandlers();
     ToolContext Tools();
-    void Refresh();
 
     DialogHost& dialogs_;
     Twips twips_;

@@ -184,6 +184,11 @@ void Segment(Plotter& plot, const Pen& pen, int x1, int y1, int x2, int y2)
         x2 = int(std::lround(bx));
         y2 = int(std::lround(by));
     }
+    // Walk from the upper end, so that a segment has the same pixels either way round.
+    if (y1 > y2 || (y1 == y2 && x1 > x2)) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
     auto run = [&](int y, int a, int b) {
         if (a > b)
             std::swap(a, b);

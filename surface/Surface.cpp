@@ -95,13 +95,24 @@ bool Surface::Line(double x1, double y1, double x2, double y2, std::optional<Col
 
 bool Surface::PSet(double x, double y)
 {
-    const auto px = ToPixel(x), py = ToPixel(y);
-    if (!px || !py)
-        return false;
+    const QPointF point(x, y);
+    return PSet(std::span(&point, 1));
+}
+
+bool Surface::PSet(std::span<const QPointF> points)
+{
     raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(foreColor_));
-    plot.DabRun(raster::Pen(drawWidth_), *py, *px, *px);
+    const raster::Pen pen(drawWidth_);
+    bool ok = true;
+    for (const QPointF& p : points) {
+        const auto px = ToPixel(p.x()), py = ToPixel(p.y());
+        if (px && py)
+            plot.DabRun(pen, *py, *px, *px);
+        else
+            ok = false;
+    }
     Touched(plot.Changed());
-    return true;
+    return ok;
 }
 
 Colour Surface::Point(double x, double y) const

@@ -3,11 +3,13 @@
 #include "surface/Colour.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 // A picture box's drawing surface: a persistent image plus the drawing settings, with the
 // graphics operations the tools draw through. It holds no widget; a view shows it and repaints
@@ -43,6 +45,8 @@ public:
     bool Line(double x1, double y1, double x2, double y2, std::optional<Colour> colour = {},
               LineKind kind = LineKind::Segment);
     bool PSet(double x, double y);
+    // Many dots in one pass.
+    bool PSet(std::span<const QPointF> points);
     Colour Point(double x, double y) const;
     bool Circle(double cx, double cy, double radius);
 

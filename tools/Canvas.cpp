@@ -30,6 +30,8 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent), surface_(QSize(1, 1))
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::ClickFocus);
+    // Moves without a button reach the canvas too, and do nothing there.
+    setMouseTracking(true);
 }
 
 void Canvas::SetCanvasSize(QSize size)

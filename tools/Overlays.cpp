@@ -9,8 +9,10 @@
 
 namespace {
 
-// Overlay geometry never holds a non-number: the setters refuse it.
 int Pixel(double v) { return PixelOf(v).value_or(0); }
+
+// The corner ellipse's size: a quarter of a side, in whole pixels.
+int Quarter(double side) { return int(std::clamp(std::floor(0.25 * side), 0.0, double(1 << 24))); }
 
 } // namespace
 
@@ -51,11 +53,11 @@ Figure FigureOf(const ShapeOverlay& shape)
         f.eh = f.b - f.t;
         break;
     case ShapeOverlay::RoundedRectangle:
-        f.ew = int(std::floor(0.25 * W));
-        f.eh = int(std::floor(0.25 * H));
+        f.ew = Quarter(W);
+        f.eh = Quarter(H);
         break;
     case ShapeOverlay::RoundedSquare:
-        f.ew = f.eh = int(std::floor(0.25 * SmallerOf(W, H)));
+        f.ew = f.eh = Quarter(SmallerOf(W, H));
         break;
     default:
         break;

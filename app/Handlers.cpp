@@ -1,0 +1,90 @@
+#include "app/Form1.h"
+
+#include "files/OpenSave.h"
+#include "panel/ColourChoice.h"
+#include "panel/Palette.h"
+#include "panel/PressArea.h"
+#include "panel/SampleLine.h"
+#include "panel/Shape.h"
+#include "panel/ToolSelection.h"
+#include "panel/Toolbar.h"
+#include "tools/Canvas.h"
+
+#include <QAction>
+#include <QMenu>
+
+void Form1::ConnectHandlers()
+{
+    connect(ui_.Picture1, &Canvas::MouseDown, this, &Form1::Picture1_MouseDown);
+    connect(ui_.Picture1, &Canvas::MouseMove, this, &Form1::Picture1_MouseMove);
+    connect(ui_.Picture1, &Canvas::MouseUp, this, &Form1::Picture1_MouseUp);
+    connect(ui_.Toolbar1, &Toolbar::ButtonClick, this, &Form1::Toolbar1_ButtonClick);
+    connect(ui_.Picture2, &Palette::MouseDown, this, &Form1::Picture2_MouseDown);
+    connect(ui_.Image1, &PressArea::Click, this, &Form1::Image1_Click);
+    connect(ui_.Linewidth, &PressArea::MouseDown, this, &Form1::Linewidth_MouseDown);
+    for (int i = 1; i <= 8; ++i)
+        connect(ui_.pt[std::size_t(i)], &QAction::triggered, this, [this, i] { pt_Click(i); });
+}
+
+ToolContext Form1::Tools()
+{
+    return {state_, ui_.Picture1->surface(), ui_.Picture1->onfly2, ui_.Picture1->onfly,
+            *ui_.Shape1, *random_};
+}
+
+void Form1::Picture1_MouseDown(std::int16_t button, std::int16_t shift, float X, float Y)
+{
+    ToolContext ctx = Tools();
+    CanvasMouseDown(ctx, button, shift, X, Y);
+    ui_.Picture1->Refresh();
+}
+
+void Form1::Picture1_MouseMove(std::int16_t button, std::int16_t shift, float X, float Y)
+{
+    ToolContext ctx = Tools();
+    CanvasMouseMove(ctx, button, shift, X, Y);
+    ui_.Picture1->Refresh();
+}
+
+void Form1::Picture1_MouseUp(std::int16_t button, std::int16_t shift, float X, float Y)
+{
+    ToolContext ctx = Tools();
+    CanvasMouseUp(ctx, button, shift, X, Y);
+    ui_.Picture1->Refresh();
+}
+
+void Form1::Toolbar1_ButtonClick(int index)
+{
+    if (index == 1 || index == 2) {
+        FileContext files{this, cd_, dialogs_, ui_.Picture1->surface(), state_.docName,
+                          [this] { Form_Resize(); }};
+        index == 1 ? SaveCommand(files) : OpenCommand(files);
+        ui_.Picture1->Refresh();
+        return;
+    }
+    ChooseTool(*ui_.Toolbar1, state_, index);
+}
+
+void Form1::Picture2_MouseDown(std::int16_t, std::int16_t, float X, float Y)
+{
+    PalettePick(ui_.Picture2->surface(), *ui_.Shape1, ui_.Picture1->surface(), cd_, X, Y);
+}
+
+void Form1::Image1_Click()
+{
+    ColourDialog(this, cd_, *ui_.Shape1, ui_.Picture1->surface());
+}
+
+void Form1::Linewidth_MouseDown(std::int16_t, std::int16_t, float X, float Y)
+{
+    ui_.mnupt->popup(ui_.Linewidth->mapToGlobal(QPointF(X, Y).toPoint()));
+}
+
+void Form1::pt_Click(int index)
+{
+    ui_.Line1->SetBorderWidth(index);
+    ui_.Picture1->surface().SetDrawWidth(index);
+    for (int i = 1; i <= 8; ++i)
+        ui_.pt[std::size_t(i)]->setChecked(false);
+    ui_.pt[std::size_t(index)]->setChecked(true);
+}

@@ -1,0 +1,37 @@
+#include "files/OpenSave.h"
+
+#include "files/PictureLoader.h"
+#include "files/PictureSaver.h"
+#include "panel/CommonDialog.h"
+#include "surface/Surface.h"
+
+void SaveCommand(FileContext& ctx)
+{
+    ctx.cd.Filter = SaveFilter;
+    if (!ctx.cd.ShowSave(ctx.parent))
+        return;
+    const QString path = ctx.cd.FileName;
+    if (const QString error = SavePicture(ctx.canvas.Image(), path); !error.isEmpty()) {
+        ctx.dialogs.Message(ctx.parent, QStringLiteral("Could not save %1: %2").arg(path, error));
+        return;
+    }
+    ctx.docName = path;
+    ctx.layoutAndTitle();
+}
+
+void OpenCommand(FileContext& ctx)
+{
+    ctx.cd.Filter = OpenFilter;
+    if (!ctx.cd.ShowOpen(ctx.parent))
+        return;
+    const QString path = ctx.cd.FileName;
+    const LoadedPicture picture = LoadPicture(path, ctx.canvas.BackColor());
+    if (!picture.ok()) {
+        ctx.dialogs.Message(ctx.parent,
+                            QStringLiteral("Could not open %1: %2").arg(path, picture.error));
+        return;
+    }
+    ctx.canvas.SetPicture(picture.image);
+    ctx.docName = path;
+    ctx.layoutAndTitle();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ScriptedDialogs.h"
+#include "app/Form1.h"
+#include "panel/Shape.h"
+#include "panel/Toolbar.h"
+#include "tools/Canvas.h"
+
+#include <QPointF>
+#include <QTest>
+
+#include <deque>
+#include <memory>
+
+// A started window answered by scripted dialogs, with shorthands for driving its handlers.
+struct FormFixture {
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Form1> form;
+
+    explicit FormFixture(const QString& commandLine = QString(), bool show = true)
+        : form(std::make_unique<Form1>(dialogs))
+    {
+        form->Form_Load(commandLine);
+        if (show) {
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        }
+    }
+
+    Canvas& canvas() const { return *form->ui().Picture1; }
+    Surface& surface() const { return canvas().surface(); }
+    Toolbar& toolbar() const { return *form->ui().Toolbar1; }
+    const EditorState& state() const { return form->state(); }
+
+    void Choose(int buttonIndex) const { form->Toolbar1_ButtonClick(buttonIndex); }
+
+    // Press at the first point, move through the others holding `buttons`, release at the last.
+    void Drag(std::initializer_list<QPointF> points, std::int16_t button = 1,
+              std::int16_t shift = 0, std::int16_t releaseShift = -1) const
+    {
+        const QPointF first = *points.begin();
+        form->Picture1_MouseDown(button, shift, float(first.x()), float(first.y()));
+        QPointF last = first;
+        for (auto it = points.begin() + 1; it != points.end(); ++it) {
+            form->Picture1_MouseMove(button, shift, float(it->x()), float(it->y()));
+            last = *it;
+        }
+        form->Picture1_MouseUp(button, releaseShift < 0 ? shift : releaseShift, float(last.x()),
+                               float(last.y()));
+    }
+};
+
+// Replays a fixed list of numbers, then repeats it.
+class FixedRandom final : public RandomSource {
+public:
+    explicit FixedRandom(std::deque<float> values) : values_(std::move(values)) {}
+    float Next() override
+    {
+        const float v = values_.front();
+        values_.pop_front();
+        values_.push_back(v);
+        return v;
+    }
+
+private:
+    std::deque<float> values_;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "tools/CanvasTools.h"
+
+void FillRelease(ToolContext& ctx, float X, float Y);
+void PickUpColourMove(ToolContext& ctx, float X, float Y);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "tools/CanvasTools.h"
+
+// The four shape tools share one preview and one commit, differing only in the figure.
+void ShapePreview(ToolContext& ctx, std::int16_t shift, float X, float Y);
+void ShapeCommit(ToolContext& ctx, std::int16_t shift);
