@@ -86,7 +86,9 @@ LoadedPicture LoadPicture(const QString& path, Colour background)
 
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        return Failure(reader.errorString());
+        return Failure(reader.error() == QImageReader::InvalidDataError
+                           ? QStringLiteral("the picture is damaged or incomplete")
+                           : reader.errorString());
     if (qint64(image.width()) * image.height() * 4 > MaxPictureBytes)
         return Failure(QStringLiteral("the picture is too large (%1 x %2 pixels)")
                            .arg(image.width())

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 // Answers dialogs from a script and records what was asked and shown; nothing ever blocks.
@@ -17,15 +18,20 @@ public:
     QList<QColor> colourStarts;          // the colour each colour dialog started from
     QList<FileDialogRequest> fileRequests;
     QStringList messages;
+    std::function<void()> whileShown; // runs inside every dialog, to look at the program then
 
     std::optional<QColor> GetColour(QWidget*, const QColor& initial) override
     {
         colourStarts << initial;
+        if (whileShown)
+            whileShown();
         return Next(colours);
     }
     std::optional<QString> GetFileName(QWidget*, const FileDialogRequest& request) override
     {
         fileRequests << request;
+        if (whileShown)
+            whileShown();
         return Next(fileNames);
     }
     void Message(QWidget*, const QString& text) override { messages << text; }
