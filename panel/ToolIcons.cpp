@@ -1,6 +1,11 @@
 #include "panel/ToolIcons.h"
 
-QIcon ToolIcon(int)
+#include "panel/ToolIconArt.h"
+#include "panel/ToolIconEngine.h"
+
+QIcon ToolIcon(int buttonIndex)
 {
-    return QIcon();
+    if (!ToolArtFor(buttonIndex))
+        return {};
+    return QIcon(new ToolIconEngine(buttonIndex)); // the icon owns its engine
 }
