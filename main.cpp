@@ -6,6 +6,8 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Lets the desktop match the window to its entry, daub.desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("daub"));
     QtDialogHost dialogs;
     Form1 form(dialogs);
     form.Form_Load(Form1::CommandLineText(QCoreApplication::arguments()));
