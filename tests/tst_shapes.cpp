@@ -20,6 +20,15 @@ public:
     }
 };
 
+void EachShapeToolWithAndWithoutShift()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("shift");
+    for (int button : {11, 12, 13, 14})
+        for (int shift : {0, 1})
+            QTest::addRow("button %d%s", button, shift ? ", shift" : "") << button << shift;
+}
+
 } // namespace
 
 class TestShapes : public QObject {
@@ -27,14 +36,7 @@ class TestShapes : public QObject {
 
 private slots:
     // Dragged from any corner to the opposite one, a figure comes out the same.
-    void anyDirection_data()
-    {
-        QTest::addColumn<int>("button");
-        QTest::addColumn<int>("shift");
-        for (int button : {11, 12, 13, 14})
-            for (int shift : {0, 1})
-                QTest::addRow("button %d%s", button, shift ? ", shift" : "") << button << shift;
-    }
+    void anyDirection_data() { EachShapeToolWithAndWithoutShift(); }
     void anyDirection()
     {
         QFETCH(int, button);
@@ -79,14 +81,7 @@ private slots:
         }
     }
 
-    void previewShowsWhatTheCommitDraws_data()
-    {
-        QTest::addColumn<int>("button");
-        QTest::addColumn<int>("shift");
-        for (int button : {11, 12, 13, 14})
-            for (int shift : {0, 1})
-                QTest::addRow("button %d%s", button, shift ? ", shift" : "") << button << shift;
-    }
+    void previewShowsWhatTheCommitDraws_data() { EachShapeToolWithAndWithoutShift(); }
     void previewShowsWhatTheCommitDraws()
     {
         QFETCH(int, button);

@@ -76,32 +76,31 @@ void Canvas::paintEvent(QPaintEvent* event)
             painter.fillRect(span, ToQColor(shownShape_.BorderColor));
 }
 
-QPointF Canvas::CanvasPosition(const QMouseEvent* event) const
+void Canvas::Emit(void (Canvas::*signal)(std::int16_t, std::int16_t, float, float),
+                  std::int16_t button, const QMouseEvent* event)
 {
-    return PixelCoordinates(event->position(), devicePixelRatioF());
+    const QPointF p = PixelCoordinates(event->position(), devicePixelRatioF());
+    emit(this->*signal)(button, ShiftCode(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event)
 {
-    const std::int16_t button = ButtonCode(event->button());
-    if (button == 0)
-        return QWidget::mousePressEvent(event);
-    const QPointF p = CanvasPosition(event);
-    emit MouseDown(button, ShiftCode(event->modifiers()), float(p.x()), float(p.y()));
+    // Buttons beyond the three the program knows are left to Qt.
+    if (const std::int16_t button = ButtonCode(event->button()))
+        Emit(&Canvas::MouseDown, button, event);
+    else
+        QWidget::mousePressEvent(event);
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPointF p = CanvasPosition(event);
-    emit MouseMove(ButtonCode(event->buttons()), ShiftCode(event->modifiers()), float(p.x()),
-                   float(p.y()));
+    Emit(&Canvas::MouseMove, ButtonCode(event->buttons()), event);
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* event)
 {
-    const std::int16_t button = ButtonCode(event->button());
-    if (button == 0)
-        return QWidget::mouseReleaseEvent(event);
-    const QPointF p = CanvasPosition(event);
-    emit MouseUp(button, ShiftCode(event->modifiers()), float(p.x()), float(p.y()));
+    if (const std::int16_t button = ButtonCode(event->button()))
+        Emit(&Canvas::MouseUp, button, event);
+    else
+        QWidget::mouseReleaseEvent(event);
 }

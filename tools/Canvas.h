@@ -39,7 +39,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QPointF CanvasPosition(const QMouseEvent* event) const;
+    // Emits one of the three signals for a Qt event, in pixel coordinates.
+    void Emit(void (Canvas::*signal)(std::int16_t, std::int16_t, float, float),
+              std::int16_t button, const QMouseEvent* event);
 
     Surface surface_;
     LineOverlay shownLine_;
