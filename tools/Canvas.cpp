@@ -23,6 +23,16 @@ QPointF PixelCoordinates(QPointF position, qreal devicePixelRatio)
     return position + QPointF(shift, shift);
 }
 
+QPointF PointerPosition(const QMouseEvent& event)
+{
+    const QPointF local = event.position();
+    // A position with a fraction of its own was not rounded.
+    if (local != QPointF(local.toPoint()))
+        return local;
+    const QPointF scene = event.scenePosition();
+    return local + (scene - QPointF(scene.toPoint()));
+}
+
 Canvas::Canvas(QWidget* parent) : QWidget(parent), surface_(QSize(1, 1))
 {
     setObjectName("Picture1");
@@ -78,7 +88,7 @@ void Canvas::paintEvent(QPaintEvent* event)
 
 QPointF Canvas::CanvasPosition(const QMouseEvent* event) const
 {
-    return PixelCoordinates(event->position(), devicePixelRatioF());
+    return PixelCoordinates(PointerPosition(*event), devicePixelRatioF());
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event)
