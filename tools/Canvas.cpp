@@ -23,6 +23,16 @@ QPointF PixelCoordinates(QPointF position, qreal devicePixelRatio)
     return position + QPointF(shift, shift);
 }
 
+QPointF PointerPosition(const QMouseEvent& event)
+{
+    const QPointF local = event.position();
+    // A position with a fraction of its own was not rounded.
+    if (local != QPointF(local.toPoint()))
+        return local;
+    const QPointF scene = event.scenePosition();
+    return local + (scene - QPointF(scene.toPoint()));
+}
+
 Canvas::Canvas(QWidget* parent) : QWidget(parent), surface_(QSize(1, 1))
 {
     setObjectName("Picture1");
@@ -79,7 +89,7 @@ void Canvas::paintEvent(QPaintEvent* event)
 void Canvas::Emit(void (Canvas::*signal)(std::int16_t, std::int16_t, float, float),
                   std::int16_t button, const QMouseEvent* event)
 {
-    const QPointF p = PixelCoordinates(event->position(), devicePixelRatioF());
+    const QPointF p = PixelCoordinates(PointerPosition(*event), devicePixelRatioF());
     emit(this->*signal)(button, ShiftCode(event->modifiers()), float(p.x()), float(p.y()));
 }
 

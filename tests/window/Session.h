@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Inspect.h"
+#include "Xdo.h"
+
+#include <QProcess>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// One run of the program on a display, driven as a user would and watched on the screen.
+// Positions are the window's logical pixels; the session scales them to the screen's.
+class Session {
+public:
+    struct Options {
+        QString program;
+        int scale = 1;
+        QString display;
+    };
+
+    Session(const Options& options, const QString& workDir);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Starts the program with a picture and waits for its window.
+    bool Start(const QString& picture);
+    // Ends the program; false when it had already stopped by itself.
+    bool Stop();
+    // Why the last step failed.
+    const QString& error() const { return error_; }
+
+    const QRect& frame() const { return frame_; }
+    std::optional<QString> Title();
+    bool WaitForTitle(const QString& title);
+
+    // A click on a tool-strip button, then the pointer rests on the canvas.
+    bool Choose(int button);
+    // Waits until the screen shows that button pressed, and no other tool.
+    bool WaitForPressed(int button);
+    bool PickColour(int cell);
+    bool ClickCanvas(QPoint p);
+    // A drag with the left button along a path, waiting at each corner until the screen shows
+    // it in the stroke's colour: Qt merges pointer moves that queue up, and a merged corner
+    // would be cut short.
+    bool Stroke(const QList<QPoint>& path, QRgb colour);
+    bool Press(const QList<QPoint>& path);
+    bool MoveHeld(QPoint from, QPoint to);
+    bool Release();
+    // Lets go of a button a failed step left held.
+    void LetGo();
+    // Clicks save, types the path into the dialog's name field and presses Enter.
+    bool SaveAs(const QString& path);
+    bool WaitForDialogToClose();
+
+    // Waits until the window shows what the check wants; returns the last mismatch, or empty.
+    QString WaitForScreen(const std::function<QString(const Sampler&)>& check);
+    QString WaitForScreen(const QList<Probe>& probes);
+
+private:
+    QPoint ToScreen(QPoint p) const;
+    QList<QPoint> ToScreen(const QList<QPoint>& path) const;
+    Sampler Grab() const;
+    bool Rest();
+    bool WaitUntil(const std::function<bool()>& done);
+    bool Fail(const QString& why);
+    bool Did(bool done);
+
+    Options options_;
+    QString workDir_;
+    QProcess program_;
+    Xdo xdo_;
+    qulonglong window_ = 0;
+    bool held_ = false;
+    bool timedOut_ = false;
+    QRect frame_;
+    QString error_;
+};

@@ -1,0 +1,204 @@
+#include "Drawing.h"
+#include "Session.h"
+#include "XServer.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace Drawing;
+namespace Map = WindowMap;
+
+// The real program on a private X server, driven with real pointer and key input. The slots
+// run in order as one session: each step builds on the canvas the ones before it left.
+class TestWindow : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TestWindow(Session::Options options) : options_(std::move(options)) {}
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(dir_.isValid(), qPrintable(dir_.errorString()));
+        picturePath_ = dir_.filePath("start.png");
+        QVERIFY(Picture().save(picturePath_));
+        session_ = std::make_unique<Session>(options_, dir_.path());
+        QVERIFY2(session_->Start(picturePath_), qPrintable(session_->error()));
+    }
+
+    void opensWithThePicture()
+    {
+        QVERIFY2(session_->WaitForTitle(picturePath_ + " - 640x480"), qPrintable(session_->error()));
+        QCOMPARE(session_->frame().size(), Map::Size * options_.scale);
+        const QString m = session_->WaitForScreen(PictureProbes());
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+    }
+
+    void onlyTheLastToolChosenIsPressed()
+    {
+        QVERIFY2(session_->Choose(Map::Oval), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForPressed(Map::Oval), qPrintable(session_->error()));
+        QVERIFY2(session_->Choose(Map::Draw), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForPressed(Map::Draw), qPrintable(session_->error()));
+    }
+
+    void drawLeavesAThinBlackStroke()
+    {
+        QVERIFY2(session_->Stroke(BlackStroke.path, Black), qPrintable(session_->error()));
+        const QString m = session_->WaitForScreen([](const Sampler& s) {
+            return StrokeMismatch(s, BlackStroke.path.first(), Black, BlackStroke.bounds);
+        });
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+    }
+
+    void shapesShowARubberBandThenDraw_data()
+    {
+        QTest::addColumn<int>("shape");
+        for (int i = 0; i < int(Shapes.size()); ++i)
+            QTest::newRow(Shapes[std::size_t(i)].name) << i;
+    }
+    void shapesShowARubberBandThenDraw()
+    {
+        QFETCH(int, shape);
+        const ShapeDrag& drag = Shapes[std::size_t(shape)];
+        QVERIFY2(session_->Choose(drag.button), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForPressed(drag.button), qPrintable(session_->error()));
+        // Held halfway, the band shows the smaller figure...
+        QVERIFY2(session_->Press({drag.from, drag.mid}), qPrintable(session_->error()));
+        QString m = session_->WaitForScreen({drag.bandOnly});
+        QVERIFY2(m.isEmpty(), qPrintable("halfway: " + m));
+        // ...which goes when the pointer moves on, and release leaves the whole figure.
+        QVERIFY2(session_->MoveHeld(drag.mid, drag.to), qPrintable(session_->error()));
+        QVERIFY2(session_->Release(), qPrintable(session_->error()));
+        m = session_->WaitForScreen(drag.drawn);
+        QVERIFY2(m.isEmpty(), qPrintable("released: " + m));
+    }
+
+    void fillFloodsTheClosedSquare()
+    {
+        QVERIFY2(session_->PickColour(Map::Yellow), qPrintable(session_->error()));
+        QString m = session_->WaitForScreen({{Map::Swatch, Yellow}});
+        QVERIFY2(m.isEmpty(), qPrintable("swatch: " + m));
+        QVERIFY2(session_->Choose(Map::Fill), qPrintable(session_->error()));
+        QVERIFY2(session_->ClickCanvas(FillAt), qPrintable(session_->error()));
+        m = session_->WaitForScreen([](const Sampler& s) {
+            return BoxMismatch(s, SquareBox, Black, Yellow, White);
+        });
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+    }
+
+    void paletteRedColoursTheNextStroke()
+    {
+        QVERIFY2(session_->PickColour(Map::BrightRed), qPrintable(session_->error()));
+        QString m = session_->WaitForScreen({{Map::Swatch, Red}});
+        QVERIFY2(m.isEmpty(), qPrintable("swatch: " + m));
+        QVERIFY2(session_->Choose(Map::Draw), qPrintable(session_->error()));
+        QVERIFY2(session_->Stroke(RedStroke.path, Red), qPrintable(session_->error()));
+        m = session_->WaitForScreen([](const Sampler& s) {
+            return StrokeMismatch(s, RedStroke.path.first(), Red, RedStroke.bounds);
+        });
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+    }
+
+    void saveWritesTheTypedPath()
+    {
+        QCOMPARE(session_->Title().value_or("?"), picturePath_ + " - 640x480");
+        // No extension typed: the bitmap's is added, to the file and to the title.
+        savedPath_ = dir_.filePath("drawn") + ".bmp";
+        QVERIFY2(session_->SaveAs(dir_.filePath("drawn")), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(savedPath_ + " - 640x480"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForDialogToClose(), qPrintable(session_->error()));
+        QVERIFY(QFile::exists(savedPath_));
+    }
+
+    void savedBitmapHoldsTheDrawing()
+    {
+        QFile file(savedPath_);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(savedPath_));
+        const QByteArray header = file.read(30);
+        QVERIFY(header.startsWith("BM"));
+        QCOMPARE(int(uchar(header[28]) | uchar(header[29]) << 8), 24); // bits per pixel
+        file.close();
+
+        const QImage saved(savedPath_, "bmp");
+        QCOMPARE(saved.size(), Map::Canvas);
+        const Sampler s(saved);
+        QStringList faults;
+        const auto note = [&faults](const QString& what, const QString& mismatch) {
+            if (!mismatch.isEmpty())
+                faults << what + ": " + mismatch;
+        };
+        note("start picture", Mismatch(s, PictureProbes()));
+        note("black stroke", StrokeMismatch(s, BlackStroke.path.first(), Black, BlackStroke.bounds));
+        note("red stroke", StrokeMismatch(s, RedStroke.path.first(), Red, RedStroke.bounds));
+        note("filled square", BoxMismatch(s, SquareBox, Black, Yellow, White));
+        for (const ShapeDrag& drag : Shapes) {
+            QList<Probe> drawn = drag.drawn;
+            if (drag.button == Map::Square) // the fill has coloured its inside since
+                drawn.removeIf([](const Probe& p) { return p.colour == White; });
+            note(drag.name, Mismatch(s, drawn));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    void cleanup()
+    {
+        if (session_)
+            session_->LetGo();
+    }
+
+    void cleanupTestCase()
+    {
+        if (session_)
+            QVERIFY2(session_->Stop(), "daub did not keep running to the end");
+    }
+
+private:
+    Session::Options options_;
+    QTemporaryDir dir_{QDir::tempPath() + "/daub-window-XXXXXX"};
+    std::unique_ptr<Session> session_;
+    QString picturePath_;
+    QString savedPath_;
+};
+
+int main(int argc, char* argv[])
+{
+    Session::Options options;
+    QStringList testArgs;
+    for (int i = 0; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith("--daub="))
+            options.program = arg.mid(7);
+        else if (arg.startsWith("--scale="))
+            options.scale = arg.mid(8).toInt();
+        else
+            testArgs << arg;
+    }
+    if (options.program.isEmpty() || options.scale < 1) {
+        std::fprintf(stderr, "usage: %s --daub=PROGRAM [--scale=N] [Qt Test options]\n", argv[0]);
+        return 2;
+    }
+
+    // Room for the window and its dialog at this scale.
+    const XServer server(800 * options.scale, 600 * options.scale, 30'000);
+    if (!server.running()) {
+        std::printf("SKIP: no X server for the window test: %s\n", qPrintable(server.error()));
+        return 77;
+    }
+    options.display = server.display();
+
+    // This process watches the same screen, unscaled, to read what the window shows.
+    qputenv("DISPLAY", server.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_SCALE_FACTOR_ROUNDING_POLICY"})
+        qunsetenv(name);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    TestWindow test(options);
+    return QTest::qExec(&test, testArgs);
+}
+
+#include "tst_window.moc"
