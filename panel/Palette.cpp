@@ -40,6 +40,7 @@ void Palette::mousePressEvent(QMouseEvent* event)
     const std::int16_t button = ButtonCode(event->button());
     if (button == 0)
         return QWidget::mousePressEvent(event);
-    const QPointF p = PixelCoordinates(event->position(), devicePixelRatioF()) * surface_.Scale();
+    const QPointF p = PixelCoordinates(PointerPosition(*this, *event), devicePixelRatioF())
+                      * surface_.Scale();
     emit MouseDown(button, ShiftCode(event->modifiers()), float(p.x()), float(p.y()));
 }

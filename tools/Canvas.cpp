@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 std::int16_t ButtonCode(Qt::MouseButtons buttons)
 {
     return std::int16_t((buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
@@ -21,6 +23,15 @@ QPointF PixelCoordinates(QPointF position, qreal devicePixelRatio)
 {
     const qreal shift = 0.5 / devicePixelRatio - 0.5;
     return position + QPointF(shift, shift);
+}
+
+QPointF PointerPosition(const QWidget& widget, const QMouseEvent& event)
+{
+    const QPointF exact = widget.mapFrom(widget.window(), event.scenePosition());
+    const QPointF off = exact - event.position();
+    // An event sent straight to the widget may carry a scene position of its own; it keeps the
+    // position it was given.
+    return std::abs(off.x()) <= 0.5 && std::abs(off.y()) <= 0.5 ? exact : event.position();
 }
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent), surface_(QSize(1, 1))
@@ -78,7 +89,7 @@ void Canvas::paintEvent(QPaintEvent* event)
 
 QPointF Canvas::CanvasPosition(const QMouseEvent* event) const
 {
-    return PixelCoordinates(event->position(), devicePixelRatioF());
+    return PixelCoordinates(PointerPosition(*this, *event), devicePixelRatioF());
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event)

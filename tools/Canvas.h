@@ -53,3 +53,7 @@ std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers);
 // the centre of the device pixel under the pointer, so that rounding finds the pixel it lies
 // in at any device pixel ratio.
 QPointF PixelCoordinates(QPointF position, qreal devicePixelRatio);
+// Where a mouse event's pointer lies in the widget, to the device pixel: the event's position,
+// which Qt rounds to whole logical pixels on the way from the window, made exact again from the
+// position in the window.
+QPointF PointerPosition(const QWidget& widget, const QMouseEvent& event);
