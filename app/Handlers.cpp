@@ -13,6 +13,9 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+#include <cmath>
+
 void Form1::ConnectHandlers()
 {
     connect(ui_.Picture1, &Canvas::MouseDown, this, &Form1::Picture1_MouseDown);
@@ -77,7 +80,12 @@ void Form1::Image1_Click()
 
 void Form1::Linewidth_MouseDown(std::int16_t, std::int16_t, float X, float Y)
 {
-    ui_.mnupt->popup(ui_.Linewidth->mapToGlobal(QPointF(X, Y).toPoint()));
+    // A press lies on the area; held to it, any X and Y round to a point without overflow.
+    const auto within = [](float v, int size) {
+        return std::isnan(v) ? 0.0 : std::clamp(double(v), 0.0, double(std::max(size - 1, 0)));
+    };
+    const QPointF at(within(X, ui_.Linewidth->width()), within(Y, ui_.Linewidth->height()));
+    ui_.mnupt->popup(ui_.Linewidth->mapToGlobal(at.toPoint()));
 }
 
 void Form1::pt_Click(int index)

@@ -55,6 +55,9 @@ LoadedPicture LoadPicture(const QString& path, Colour background)
         return Failure(QStringLiteral("no such file"));
     if (info.isDir())
         return Failure(QStringLiteral("it is a folder, not a file"));
+    // Opening a pipe would wait for a writer, and a device may never end.
+    if (!info.isFile())
+        return Failure(QStringLiteral("it is not a regular file"));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

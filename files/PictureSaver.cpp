@@ -13,6 +13,9 @@ QString SavePicture(const QImage& picture, const QString& path)
         return file.errorString();
     QImageWriter writer(&file, "bmp");
     if (!writer.write(picture)) {
+        // A short write fails without a reason; trying the rest again gives the system's.
+        if (file.error() != QFileDevice::NoError)
+            file.flush();
         const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
                                                                      : writer.errorString();
         file.cancelWriting();

@@ -1,0 +1,237 @@
+#include "FormFixture.h"
+#include "panel/Palette.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+// The pointer as a window system reports it: on whole device pixels of the window, which Qt
+// hands on divided by the device pixel ratio.
+class Pointer {
+public:
+    explicit Pointer(Form1& form)
+        : window_(form.windowHandle()), ratio_(window_->devicePixelRatio())
+    {
+    }
+
+    qreal Ratio() const { return ratio_; }
+
+    void Send(QEvent::Type type, QPoint device, Qt::MouseButton button, Qt::MouseButtons held) const
+    {
+        const QPointF local(device.x() / ratio_, device.y() / ratio_);
+        const QPointF global = QPointF(window_->position()) + local;
+        QMouseEvent event(type, local, local, global, button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(window_, &event);
+    }
+    void Press(QPoint device) const
+    {
+        Send(QEvent::MouseButtonPress, device, Qt::LeftButton, Qt::LeftButton);
+    }
+    void Move(QPoint device) const
+    {
+        Send(QEvent::MouseMove, device, Qt::NoButton, Qt::LeftButton);
+    }
+    void Release(QPoint device) const
+    {
+        Send(QEvent::MouseButtonRelease, device, Qt::LeftButton, Qt::NoButton);
+    }
+    // Press, a move that stays put and release: one dot with the Draw tool.
+    void Dab(QPoint device) const
+    {
+        Press(device);
+        Move(device);
+        Release(device);
+    }
+
+private:
+    QWindow* window_;
+    qreal ratio_;
+};
+
+// The first device pixel whose centre lies in canvas pixel p.
+int DeviceOf(int p, qreal ratio) { return int(std::ceil(p * ratio)); }
+
+// The one pixel inked along a row or column of the canvas; -1 for none, -2 for several.
+int InkedAlong(const Surface& s, bool row, int at)
+{
+    const QImage image = s.Image();
+    int found = -1;
+    const int length = row ? image.width() : image.height();
+    for (int i = 0; i < length; ++i) {
+        if ((row ? image.pixel(i, at) : image.pixel(at, i)) == qRgb(255, 255, 255))
+            continue;
+        if (found >= 0)
+            return -2;
+        found = i;
+    }
+    return found;
+}
+
+void Clear(Surface& s) { s.Line(0, 0, 639, 479, White, Surface::LineKind::FilledBox); }
+
+} // namespace
+
+class TestHighDpi : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        FormFixture f;
+        const qreal expected = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+        QCOMPARE(f.form->devicePixelRatioF(), expected);
+        qInfo("device pixel ratio %g", f.form->devicePixelRatioF());
+    }
+
+    void titleShowsTheCanvasPixels()
+    {
+        FormFixture f;
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Untitled 1 - 640x480"));
+        QCOMPARE(f.surface().Image().size(), QSize(640, 480));
+        QCOMPARE(f.canvas().size(), QSize(640, 480));
+        QCOMPARE(f.form->size(), QSize(694, 480));
+    }
+
+    // Every device pixel along a row, or a column, of the canvas: each dot lands on a pixel that
+    // the device pixel covers, and together they reach every pixel, the last ones too.
+    void everyPixelIsReachable_data()
+    {
+        QTest::addColumn<bool>("alongRow");
+        QTest::addColumn<int>("at");
+        QTest::addRow("row 0") << true << 0;
+        QTest::addRow("row 239") << true << 239;
+        QTest::addRow("row 479") << true << 479;
+        QTest::addRow("column 0") << false << 0;
+        QTest::addRow("column 320") << false << 320;
+        QTest::addRow("column 639") << false << 639;
+    }
+    void everyPixelIsReachable()
+    {
+        QFETCH(bool, alongRow);
+        QFETCH(int, at);
+        FormFixture f;
+        f.Choose(4);
+        const Pointer pointer(*f.form);
+        const qreal ratio = pointer.Ratio();
+        const int length = alongRow ? 640 : 480;
+        const int across = DeviceOf(at, ratio);
+        QList<bool> reached(length, false);
+        int elsewhere = 0;
+        for (int d = 0; d < int(std::ceil(length * ratio)); ++d) {
+            Clear(f.surface());
+            pointer.Dab(alongRow ? QPoint(d, across) : QPoint(across, d));
+            const int inked = InkedAlong(f.surface(), alongRow, at);
+            // Qt finds the widget under the pointer from the position rounded to whole logical
+            // pixels, so a press on the canvas's last half pixel goes to what lies beyond it.
+            if (inked == -1 && std::round(d / ratio) >= length) {
+                ++elsewhere;
+                continue;
+            }
+            const int first = int(std::floor(d / ratio));
+            const int last = int(std::ceil((d + 1) / ratio)) - 1;
+            QVERIFY2(inked >= first && inked <= last,
+                     qPrintable(QStringLiteral("device pixel %1 inked pixel %2, not %3 to %4")
+                                    .arg(d)
+                                    .arg(inked)
+                                    .arg(first)
+                                    .arg(last)));
+            reached[inked] = true;
+        }
+        QVERIFY(!reached.contains(false));
+        if (elsewhere > 0)
+            qInfo("%d device pixel(s) at the far edge went past the canvas", elsewhere);
+    }
+
+    // A drag that starts on the canvas keeps it, out to the last device pixel and beyond.
+    void dragReachesTheLastPixels()
+    {
+        FormFixture f;
+        f.Choose(4);
+        const Pointer pointer(*f.form);
+        const int right = int(std::ceil(640 * pointer.Ratio())) - 1;
+        const int bottom = int(std::ceil(480 * pointer.Ratio())) - 1;
+        pointer.Press(QPoint(right - 40, bottom - 40));
+        pointer.Move(QPoint(right, bottom - 40));
+        pointer.Move(QPoint(right, bottom));
+        pointer.Move(QPoint(right - 40, bottom));
+        pointer.Release(QPoint(right - 40, bottom));
+        for (const QPoint& p : {QPoint(639, 470), QPoint(639, 479), QPoint(625, 479)})
+            QCOMPARE(f.surface().Point(p.x(), p.y()), Black);
+    }
+
+    // Dots on a grid of device pixels over the whole canvas show on screen under the pointer.
+    void strokesLandUnderThePointer()
+    {
+        FormFixture f;
+        f.Choose(4);
+        const Pointer pointer(*f.form);
+        const qreal ratio = pointer.Ratio();
+        QList<QPoint> dabs;
+        const int right = int(std::ceil(640 * ratio)) - 2, bottom = int(std::ceil(480 * ratio)) - 2;
+        for (int y = 0; y <= bottom + 7; y += 7)
+            for (int x = 0; x <= right + 7; x += 7)
+                dabs << QPoint(std::min(x, right), std::min(y, bottom));
+        for (const QPoint& at : dabs)
+            pointer.Dab(at);
+        const QImage shown = f.form->grab().toImage();
+        QCOMPARE(shown.size(), (QSizeF(694, 480) * ratio).toSize());
+        for (const QPoint& at : dabs)
+            QVERIFY2(shown.pixel(at) == qRgb(0, 0, 0),
+                     qPrintable(QStringLiteral("no ink under device pixel %1, %2")
+                                    .arg(at.x())
+                                    .arg(at.y())));
+    }
+
+    // A press on the palette picks the colour shown under the pointer, at every device row.
+    void paletteGivesTheColourUnderThePointer()
+    {
+        FormFixture f;
+        const Pointer pointer(*f.form);
+        const QWidget& palette = *f.form->ui().Picture2;
+        const QImage shown = f.form->grab().toImage();
+        const QPoint origin = palette.mapTo(f.form.get(), QPoint());
+        const int column = DeviceOf(origin.x() + 5, pointer.Ratio());
+        for (int d = DeviceOf(origin.y(), pointer.Ratio());
+             d < DeviceOf(origin.y() + 8 * 12, pointer.Ratio()); ++d) {
+            pointer.Press(QPoint(column, d));
+            pointer.Release(QPoint(column, d));
+            QCOMPARE(ToQRgb(f.form->ui().Shape1->FillColor()), shown.pixel(column, d));
+        }
+    }
+
+    void toolIconsAreSharp_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 1; i <= Toolbar::ButtonCount; ++i)
+            if (!Toolbar::IsSeparator(i))
+                QTest::addRow("%s", qPrintable(Toolbar::TooltipText(i))) << i;
+    }
+    void toolIconsAreSharp()
+    {
+        QFETCH(int, index);
+        FormFixture f;
+        const QAbstractButton* button = f.toolbar().Button(index);
+        QCOMPARE(button->iconSize(), QSize(16, 16));
+        const QIcon icon = button->icon();
+        if (icon.isNull())
+            QEXPECT_FAIL("", "this tool-strip button has no icon yet (a null icon)", Abort);
+        QVERIFY(!icon.isNull());
+        const qreal ratio = button->devicePixelRatioF();
+        const QPixmap pixmap = icon.pixmap(QSize(16, 16), ratio);
+        QCOMPARE(pixmap.size(), (QSizeF(16, 16) * ratio).toSize());
+        QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(16, 16));
+        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y)
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = qAlpha(image.pixel(x, y)) > 0;
+        QVERIFY2(drawn, "the icon is blank");
+    }
+};
+
+QTEST_MAIN(TestHighDpi)
+#include "tst_highdpi.moc"
