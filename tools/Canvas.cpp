@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 std::int16_t ButtonCode(Qt::MouseButtons buttons)
 {
     return std::int16_t((buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
@@ -25,12 +27,18 @@ QPointF PixelCoordinates(QPointF position, qreal devicePixelRatio)
 
 QPointF PointerPosition(const QMouseEvent& event)
 {
+    // Rounded as Qt rounds, halves up, in floating point: any position, however far, fits.
+    const auto rounded = [](QPointF p) {
+        return QPointF(std::floor(p.x() + 0.5), std::floor(p.y() + 0.5));
+    };
     const QPointF local = event.position();
     // A position with a fraction of its own was not rounded.
-    if (local != QPointF(local.toPoint()))
+    if (local != rounded(local))
         return local;
-    const QPointF scene = event.scenePosition();
-    return local + (scene - QPointF(scene.toPoint()));
+    const QPointF fraction = event.scenePosition() - rounded(event.scenePosition());
+    if (!std::isfinite(fraction.x()) || !std::isfinite(fraction.y()))
+        return local;
+    return local + fraction;
 }
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent), surface_(QSize(1, 1))
