@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -75,6 +76,18 @@ void Fwrite(benchmark::State& state, QString folder)
     }
 }
 
+// What the file system alone asks of a save: the finished bytes through QSaveFile, which
+// syncs them to disk and renames them over the old file.
+void Commit(benchmark::State& state, QString folder)
+{
+    const QByteArray bytes(54 + qsizetype(Side) * Side * 3, 'x');
+    for (auto _ : state) {
+        QSaveFile file(folder + "/commit.bmp");
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            state.SkipWithError(qPrintable(file.errorString()));
+    }
+}
+
 void Open(benchmark::State& state, QString path)
 {
     Commands commands;
@@ -109,6 +122,7 @@ int main(int argc, char** argv)
     const std::tuple<const char*, Benchmark, QString> benchmarks[] = {
         {"Save", Save, folder.path()},
         {"Fwrite", Fwrite, folder.path()},
+        {"Commit", Commit, folder.path()},
         {"Open", Open, png},
         {"Reader", Reader, png},
     };
@@ -122,6 +136,8 @@ int main(int argc, char** argv)
         using U = Row::Unit;
         return std::vector<Row>{
             {"Save 4096 x 4096 as BMP", SecondsOf(m, "Save"), SecondsOf(m, "Fwrite"), U::Milliseconds, "<= 2"},
+            {"Save's floor: its bytes through QSaveFile (sync, rename)", SecondsOf(m, "Commit"),
+             SecondsOf(m, "Fwrite"), U::Milliseconds, "printed"},
             {"Open 4096 x 4096 PNG", SecondsOf(m, "Open"), SecondsOf(m, "Reader"), U::Milliseconds, "<= 1.1"},
         };
     });
