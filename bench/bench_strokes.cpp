@@ -32,11 +32,13 @@ protected:
 };
 
 // A circle round the middle of the smaller canvas, in steps of about four pixels.
+constexpr double Radius = 150;
+constexpr int StepsPerLap = int(2 * std::numbers::pi * Radius / 4) + 1;
+
 QPointF PathPoint(int step)
 {
-    constexpr double radius = 150;
-    const double angle = step * 4.0 / radius;
-    return {320 + radius * std::cos(angle), 240 + radius * std::sin(angle)};
+    const double angle = step * 4.0 / Radius;
+    return {320 + Radius * std::cos(angle), 240 + Radius * std::sin(angle)};
 }
 
 // One move step with the left button held, the handler and the repaint it asks for, on a
@@ -59,20 +61,26 @@ void MoveStep(benchmark::State& state, QSize canvasSize, int toolButton)
     }
     form.Toolbar1_ButtonClick(toolButton);
     form.pt_Click(8);
-    const QPointF start = PathPoint(0);
-    form.Picture1_MouseDown(1, 0, float(start.x()), float(start.y()));
-    QCoreApplication::processEvents();
-
-    PaintCounter counter;
-    canvas.installEventFilter(&counter);
     int step = 0;
-    for (auto _ : state) {
+    const auto move = [&] {
         const QPointF p = PathPoint(++step);
         form.Picture1_MouseMove(1, 0, float(p.x()), float(p.y()));
         QCoreApplication::processEvents();
-    }
+    };
+    const QPointF start = PathPoint(0);
+    form.Picture1_MouseDown(1, 0, float(start.x()), float(start.y()));
+    // A lap untimed: the resize has just written the whole large image and its backing store,
+    // and a stroke in progress finds the pixels round its path in the cache.
+    while (step < StepsPerLap)
+        move();
+
+    PaintCounter counter;
+    canvas.installEventFilter(&counter);
+    const int first = step;
+    for (auto _ : state)
+        move();
     canvas.removeEventFilter(&counter);
-    if (counter.paints < step)
+    if (counter.paints < step - first)
         state.SkipWithError("not every move step was repainted");
 }
 
@@ -94,8 +102,8 @@ int main(int argc, char** argv)
     };
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.name, MoveStep, c.canvas, c.tool)
-            ->Iterations(400)
-            ->Repetitions(15)
+            ->Iterations(500)
+            ->Repetitions(21)
             ->Unit(benchmark::kMicrosecond);
 
     return RunAndReport(argc, argv, [](const Medians& m) {
