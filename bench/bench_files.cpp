@@ -68,9 +68,8 @@ void Fwrite(benchmark::State& state, QString folder)
     const QByteArray path = QFile::encodeName(folder + "/fwrite.bmp");
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.constData(), "wb");
-        if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
             state.SkipWithError("fwrite failed");
-        }
         if (file)
             std::fclose(file);
     }
@@ -136,7 +135,7 @@ int main(int argc, char** argv)
         using U = Row::Unit;
         return std::vector<Row>{
             {"Save 4096 x 4096 as BMP", SecondsOf(m, "Save"), SecondsOf(m, "Fwrite"), U::Milliseconds, "<= 2"},
-            {"Save's floor: its bytes through QSaveFile (sync, rename)", SecondsOf(m, "Commit"),
+            {"QSaveFile alone: the same bytes, synced and renamed", SecondsOf(m, "Commit"),
              SecondsOf(m, "Fwrite"), U::Milliseconds, "printed"},
             {"Open 4096 x 4096 PNG", SecondsOf(m, "Open"), SecondsOf(m, "Reader"), U::Milliseconds, "<= 1.1"},
         };
