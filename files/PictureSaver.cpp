@@ -1,23 +1,21 @@
 #include "files/PictureSaver.h"
 
+#include "files/BmpWriter.h"
+
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QSaveFile>
 
 QString SavePicture(const QImage& picture, const QString& path)
 {
     if (QFileInfo(path).isDir())
         return QStringLiteral("it is a folder");
+    if (picture.isNull())
+        return QStringLiteral("there is no picture to save");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(picture)) {
-        // A short write fails without a reason; trying the rest again gives the system's.
-        if (file.error() != QFileDevice::NoError)
-            file.flush();
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                     : writer.errorString();
+    if (!WriteBmp24(picture, file)) {
+        const QString reason = file.errorString();
         file.cancelWriting();
         return reason;
     }

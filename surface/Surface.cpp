@@ -177,17 +177,21 @@ bool Surface::Outline(int l, int t, int r, int b, int ew, int eh, Colour colour,
 
 void Surface::SetPicture(const QImage& picture)
 {
-    image_.fill(ToQRgb(background_));
     Touched(image_.rect());
-    if (picture.isNull())
-        return;
-    const QImage source = picture.format() == QImage::Format_RGB32
+    const QImage source = picture.isNull() || picture.format() == QImage::Format_RGB32
                               ? picture
                               : picture.convertToFormat(QImage::Format_RGB32);
     const int w = std::min(source.width(), image_.width());
     const int h = std::min(source.height(), image_.height());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(image_.scanLine(y), source.constScanLine(y), std::size_t(w) * 4);
+    // Each pixel is written once: from the picture where it reaches, else the background.
+    const QRgb back = ToQRgb(background_);
+    for (int y = 0; y < image_.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        const int covered = y < h ? w : 0;
+        if (covered > 0)
+            std::memcpy(line, source.constScanLine(y), std::size_t(covered) * 4);
+        std::fill(line + covered, line + image_.width(), back);
+    }
 }
 
 QImage Surface::Image() const

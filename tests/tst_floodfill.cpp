@@ -65,6 +65,9 @@ private slots:
         for (const std::uint32_t seed : {1u, 2u, 3u, 4u})
             QTest::addRow("30%% noise, seed %u", seed) << std::function(noise(0.3, seed)) << QSize(64, 48) << QPoint(10, 10);
         QTest::addRow("55%% noise") << std::function(noise(0.55, 9)) << QSize(64, 48) << QPoint(32, 24);
+        // Rows wide enough for runs that span several four-pixel steps and ragged ends.
+        QTest::addRow("15%% noise, wide") << std::function(noise(0.15, 5)) << QSize(203, 61) << QPoint(101, 30);
+        QTest::addRow("lattice, wide") << std::function(patterns::Lattice) << QSize(130, 12) << QPoint(127, 11);
     }
     void agreesWithReference()
     {

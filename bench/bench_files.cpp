@@ -1,0 +1,143 @@
+#include "Answers.h"
+#include "Report.h"
+#include "files/OpenSave.h"
+#include "panel/CommonDialog.h"
+#include "surface/Surface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <random>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr int Side = 4096;
+
+// Something like a photograph for the encoders: smooth gradients with grain.
+QImage Photo()
+{
+    QImage image(Side, Side, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < Side; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < Side; ++x) {
+            const int grain = int(random() & 7);
+            line[x] = qRgb((x / 16 + grain) & 255, (y / 16 + grain) & 255, ((x + y) / 32) & 255);
+        }
+    }
+    return image;
+}
+
+// The Save and Open commands, with the dialog answered at once.
+struct Commands {
+    Answers dialogs;
+    CommonDialog cd{dialogs};
+    Surface canvas{QSize(Side, Side)};
+    QString docName;
+
+    void Run(void (*command)(FileContext&), const QString& path, benchmark::State& state)
+    {
+        dialogs.path = path;
+        FileContext files{nullptr, cd, dialogs, canvas, docName, [] {}};
+        command(files);
+        if (!dialogs.message.isEmpty())
+            state.SkipWithError(qPrintable(dialogs.message));
+    }
+};
+
+void Save(benchmark::State& state, QString folder)
+{
+    Commands commands;
+    commands.canvas.SetPicture(Photo());
+    for (auto _ : state)
+        commands.Run(SaveCommand, folder + "/canvas.bmp", state);
+}
+
+// The limit: a bitmap's worth of bytes written with fwrite.
+void Fwrite(benchmark::State& state, QString folder)
+{
+    const std::vector<char> bytes(54 + std::size_t(Side) * Side * 3, 'x');
+    const QByteArray path = QFile::encodeName(folder + "/fwrite.bmp");
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.constData(), "wb");
+        if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+            state.SkipWithError("fwrite failed");
+        if (file)
+            std::fclose(file);
+    }
+}
+
+// What the file system alone asks of a save: the finished bytes through QSaveFile, which
+// syncs them to disk and renames them over the old file.
+void Commit(benchmark::State& state, QString folder)
+{
+    const QByteArray bytes(54 + qsizetype(Side) * Side * 3, 'x');
+    for (auto _ : state) {
+        QSaveFile file(folder + "/commit.bmp");
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            state.SkipWithError(qPrintable(file.errorString()));
+    }
+}
+
+void Open(benchmark::State& state, QString path)
+{
+    Commands commands;
+    for (auto _ : state)
+        commands.Run(OpenCommand, path, state);
+}
+
+// The limit: Qt's reader alone on the same file.
+void Reader(benchmark::State& state, QString path)
+{
+    for (auto _ : state) {
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (image.isNull())
+            state.SkipWithError(qPrintable(reader.errorString()));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QTemporaryDir folder;
+    const QString png = folder.filePath("photo.png");
+    if (!folder.isValid() || !QImageWriter(png, "png").write(Photo())) {
+        std::fprintf(stderr, "bench_files: cannot write %s\n", qPrintable(png));
+        return 1;
+    }
+    using Benchmark = void (*)(benchmark::State&, QString);
+    const std::tuple<const char*, Benchmark, QString> benchmarks[] = {
+        {"Save", Save, folder.path()},
+        {"Fwrite", Fwrite, folder.path()},
+        {"Commit", Commit, folder.path()},
+        {"Open", Open, png},
+        {"Reader", Reader, png},
+    };
+    for (const auto& [name, function, argument] : benchmarks)
+        benchmark::RegisterBenchmark(name, function, argument)
+            ->Iterations(1)
+            ->Repetitions(9)
+            ->Unit(benchmark::kMillisecond);
+
+    return RunAndReport(argc, argv, [](const Medians& m) {
+        using U = Row::Unit;
+        return std::vector<Row>{
+            {"Save 4096 x 4096 as BMP", SecondsOf(m, "Save"), SecondsOf(m, "Fwrite"), U::Milliseconds, "<= 2"},
+            {"QSaveFile alone: the same bytes, synced and renamed", SecondsOf(m, "Commit"),
+             SecondsOf(m, "Fwrite"), U::Milliseconds, "printed"},
+            {"Open 4096 x 4096 PNG", SecondsOf(m, "Open"), SecondsOf(m, "Reader"), U::Milliseconds, "<= 1.1"},
+        };
+    });
+}

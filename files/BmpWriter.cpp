@@ -1,0 +1,98 @@
+#include "files/BmpWriter.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int HeaderBytes = 14 + 40;
+// Large writes are cheap to make and to commit; this many bytes of rows go in each.
+constexpr qsizetype BandBytes = qsizetype(1) << 20;
+
+void Put(uchar* at, quint16 value) { qToLittleEndian(value, at); }
+void Put(uchar* at, quint32 value) { qToLittleEndian(value, at); }
+
+// The file header and the info header, as Qt's own bitmap writer fills them.
+std::array<uchar, HeaderBytes> Header(const QImage& picture, quint32 rowBytes)
+{
+    const quint32 pixelBytes = rowBytes * quint32(picture.height());
+    std::array<uchar, HeaderBytes> h{};
+    h[0] = 'B';
+    h[1] = 'M';
+    Put(&h[2], quint32(HeaderBytes + pixelBytes));
+    Put(&h[10], quint32(HeaderBytes));
+    Put(&h[14], quint32(40));
+    Put(&h[18], quint32(picture.width()));
+    Put(&h[22], quint32(picture.height()));
+    Put(&h[26], quint16(1));  // planes
+    Put(&h[28], quint16(24)); // bits per pixel; compression 0 is none
+    Put(&h[34], pixelBytes);
+    Put(&h[38], quint32(picture.dotsPerMeterX()));
+    Put(&h[42], quint32(picture.dotsPerMeterY()));
+    return h;
+}
+
+// One row of 32-bit pixels as blue, green, red triplets, four pixels to three words.
+void PackRow(const QRgb* from, int width, uchar* to)
+{
+    int x = 0;
+    for (; x + 4 <= width; x += 4, to += 12) {
+        const quint32 p0 = from[x], p1 = from[x + 1], p2 = from[x + 2], p3 = from[x + 3];
+        Put(to, quint32((p0 & 0xFFFFFF) | p1 << 24));
+        Put(to + 4, quint32((p1 >> 8 & 0xFFFF) | p2 << 16));
+        Put(to + 8, quint32((p2 >> 16 & 0xFF) | p3 << 8));
+    }
+    for (; x < width; ++x, to += 3) {
+        to[0] = uchar(qBlue(from[x]));
+        to[1] = uchar(qGreen(from[x]));
+        to[2] = uchar(qRed(from[x]));
+    }
+}
+
+// Writes all the bytes. A short write is not yet a failure: trying the rest either finishes or
+// fails with the system's reason (a full disk, a file size limit) for the device to report.
+bool WriteAll(QIODevice& device, const uchar* data, qsizetype size)
+{
+    while (size > 0) {
+        const qint64 written = device.write(reinterpret_cast<const char*>(data), size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteBmp24(const QImage& picture, QIODevice& device)
+{
+    if (picture.isNull())
+        return false;
+    const QImage image = picture.format() == QImage::Format_RGB32
+                             ? picture
+                             : picture.convertToFormat(QImage::Format_RGB32);
+    const qsizetype rowBytes = (qsizetype(image.width()) * 3 + 3) / 4 * 4;
+    const auto header = Header(image, quint32(rowBytes));
+    if (!WriteAll(device, header.data(), HeaderBytes))
+        return false;
+
+    const int bandRows = int(std::max<qsizetype>(1, BandBytes / rowBytes));
+    // Zeroed once, so that the padding at each row's end stays zero.
+    std::vector<uchar> band(std::size_t(rowBytes) * std::size_t(std::min(bandRows, image.height())));
+    for (int y = image.height() - 1; y >= 0;) {
+        uchar* to = band.data();
+        int rows = 0;
+        for (; rows < bandRows && y >= 0; ++rows, --y, to += rowBytes)
+            PackRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), image.width(), to);
+        const qsizetype bytes = rows * rowBytes;
+        if (!WriteAll(device, band.data(), bytes))
+            return false;
+    }
+    return true;
+}
