@@ -80,7 +80,6 @@ QString Form1::CommandLineText(const QStringList& arguments)
 void Form1::Form_Resize()
 {
     const FormLayout layout = LayOut(size(), twips_, state_.docName);
-    ui_.Picture1->move(0, 0);
     ui_.Picture1->SetCanvasSize(layout.canvas);
     ui_.Toolbar1->setGeometry(layout.toolbar);
     ui_.Frame1->move(layout.frame.topLeft());

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 // Small picture files written byte by byte, for formats Qt cannot write or for headers that
@@ -27,6 +28,16 @@ inline QByteArray Encoded(const QImage& image, const char* format, int quality =
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format, quality);
+    return bytes;
+}
+
+// Bytes that are no picture at all, the same for the same seed.
+inline QByteArray RandomBytes(qsizetype size, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& c : bytes)
+        c = char(random());
     return bytes;
 }
 

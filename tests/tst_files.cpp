@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <random>
 
 namespace {
 
@@ -154,10 +153,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        std::mt19937 random(3);
-        QByteArray noise(2000, Qt::Uninitialized);
-        for (char& c : noise)
-            c = char(random());
+        const QByteArray noise = fixtures::RandomBytes(2000, 3);
         QImage small(20, 20, QImage::Format_RGB32);
         small.fill(qRgb(0, 128, 0));
         const QByteArray png = fixtures::Encoded(small, "PNG");

@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <random>
 
 namespace {
 
@@ -104,10 +103,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
-        std::mt19937 random(7);
-        QByteArray noise(4096, Qt::Uninitialized);
-        for (char& c : noise)
-            c = char(random());
+        const QByteArray noise = fixtures::RandomBytes(4096, 7);
         const QByteArray png = fixtures::Encoded(Sample(), "PNG");
         QTest::addRow("missing") << "" << QByteArray() << "no such file";
         QTest::addRow("random bytes") << "noise.png" << noise << "not a BMP";
