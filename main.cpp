@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "panel/DialogHost.h"
+#include "panel/QtDialogHost.h"
 
 #include <QApplication>
 

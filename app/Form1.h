@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/EditorState.h"
+#include "core/EditorState.h"
 #include "app/Layout.h"
-#include "panel/CommonDialog.h"
+#include "core/CommonDialog.h"
 #include "tools/CanvasTools.h"
 #include "tools/Random.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/DialogHost.h"
+#include "core/DialogHost.h"
 
 // Answers every file dialog with one path at once and keeps the last message shown, so that
 // the commands run without a window and a failure can be told.

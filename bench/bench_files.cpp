@@ -1,7 +1,7 @@
 #include "Answers.h"
 #include "Report.h"
 #include "files/OpenSave.h"
-#include "panel/CommonDialog.h"
+#include "core/CommonDialog.h"
 #include "surface/Surface.h"
 
 #include <benchmark/benchmark.h>

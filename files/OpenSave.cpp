@@ -2,7 +2,7 @@
 
 #include "files/PictureLoader.h"
 #include "files/PictureSaver.h"
-#include "panel/CommonDialog.h"
+#include "core/CommonDialog.h"
 #include "surface/Surface.h"
 
 void SaveCommand(FileContext& ctx)

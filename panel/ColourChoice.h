@@ -1,8 +1,8 @@
 #pragma once
 
-#include "panel/CommonDialog.h"
+#include "core/CommonDialog.h"
 #include "surface/Surface.h"
-#include "tools/Swatch.h"
+#include "core/Swatch.h"
 
 class QWidget;
 

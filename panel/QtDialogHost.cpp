@@ -1,4 +1,4 @@
-#include "panel/DialogHost.h"
+#include "panel/QtDialogHost.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/Swatch.h"
+#include "core/Swatch.h"
 
 #include <QWidget>
 

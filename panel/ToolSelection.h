@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EditorState.h"
+#include "core/EditorState.h"
 
 class Toolbar;
 

@@ -1,6 +1,6 @@
 #include "panel/Toolbar.h"
 
-#include "app/EditorState.h"
+#include "core/EditorState.h"
 #include "panel/ToolIcons.h"
 
 #include <QFrame>

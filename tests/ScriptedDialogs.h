@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/DialogHost.h"
+#include "core/DialogHost.h"
 
 #include <QList>
 

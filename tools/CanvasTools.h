@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/EditorState.h"
+#include "core/EditorState.h"
 #include "surface/Surface.h"
 #include "tools/Overlays.h"
 #include "tools/Random.h"
-#include "tools/Swatch.h"
+#include "core/Swatch.h"
 
 #include <cstdint>
 

@@ -28,11 +28,3 @@ public:
     virtual std::optional<QString> GetFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual void Message(QWidget* parent, const QString& text) = 0;
 };
-
-// Qt's own dialogs: native where the desktop provides them.
-class QtDialogHost final : public DialogHost {
-public:
-    std::optional<QColor> GetColour(QWidget* parent, const QColor& initial) override;
-    std::optional<QString> GetFileName(QWidget* parent, const FileDialogRequest& request) override;
-    void Message(QWidget* parent, const QString& text) override;
-};

@@ -1,4 +1,4 @@
-#include "panel/CommonDialog.h"
+#include "core/CommonDialog.h"
 
 #include <QFileInfo>
 

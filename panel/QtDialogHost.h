@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/DialogHost.h"
+
+// Qt's own dialogs: native where the desktop provides them.
+class QtDialogHost final : public DialogHost {
+public:
+    std::optional<QColor> GetColour(QWidget* parent, const QColor& initial) override;
+    std::optional<QString> GetFileName(QWidget* parent, const FileDialogRequest& request) override;
+    void Message(QWidget* parent, const QString& text) override;
+};
