@@ -5,12 +5,16 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // Every argument belongs to the picture's path: Qt is handed only the program's name, so
+    // that it takes none of them for an option of its own. Its environment variables still work.
+    const QList<QByteArray> arguments(argv, argv + argc);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     // Lets the desktop match the window to its entry, daub.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("daub"));
     QtDialogHost dialogs;
     Form1 form(dialogs);
-    form.Form_Load(Form1::CommandLineText(QCoreApplication::arguments()));
+    form.Form_Load(Form1::CommandLineText(arguments));
     form.show();
     return app.exec();
 }

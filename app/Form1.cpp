@@ -1,5 +1,7 @@
 #include "app/Form1.h"
 
+#include "core/NativePath.h"
+
 #include "panel/Palette.h"
 #include "panel/PressArea.h"
 #include "panel/SampleLine.h"
@@ -72,20 +74,22 @@ void Form1::CreateControls()
     ConnectHandlers();
 }
 
-QString Form1::CommandLineText(const QStringList& arguments)
+QString Form1::CommandLineText(const QList<QByteArray>& arguments)
 {
-    return arguments.mid(1).join(' ');
+    return PathFromNative(arguments.mid(1).join(' '));
 }
 
 void Form1::Form_Resize()
 {
     const FormLayout layout = LayOut(size(), twips_, state_.docName);
+    // A canvas that cannot grow keeps its size, and the title tells that size.
     ui_.Picture1->SetCanvasSize(layout.canvas);
+    const QString title = Title(state_.docName, ui_.Picture1->surface().Size());
     ui_.Toolbar1->setGeometry(layout.toolbar);
     ui_.Frame1->move(layout.frame.topLeft());
     ui_.Picture2->SetHeight(layout.picture2Height);
     // "[*]" in a name would otherwise be taken for the modified-document mark.
-    setWindowTitle(QString(layout.title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+    setWindowTitle(DisplayPath(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 void Form1::resizeEvent(QResizeEvent* event)

@@ -65,8 +65,8 @@ public:
     // Tests give the air brush a fixed sequence.
     void UseRandomSource(RandomSource& random) { random_ = &random; }
 
-    // The arguments after the program name, joined by single spaces.
-    static QString CommandLineText(const QStringList& arguments);
+    // The arguments after the program name, byte for byte, joined by single spaces.
+    static QString CommandLineText(const QList<QByteArray>& arguments);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

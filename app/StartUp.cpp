@@ -33,6 +33,9 @@ bool Form1::Form_Load(const QString& commandLine)
 {
     state_.docName.clear();
     resize(twips_.X(Design::StartWidth), twips_.Y(Design::StartHeight));
+    // A hidden window gets its resize event only when shown: lay it out now, so that the
+    // picture below meets a canvas of the start-up size.
+    Form_Resize();
     generator_.SeedFromTimeOfDay();
     PaintPalette(ui_.Picture2->surface());
     ui_.Picture2->Refresh();

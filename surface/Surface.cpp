@@ -13,7 +13,8 @@ namespace {
 QImage NewImage(QSize size, Colour background)
 {
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(ToQRgb(background));
+    if (!image.isNull())
+        image.fill(ToQRgb(background));
     return image;
 }
 
@@ -25,17 +26,20 @@ Surface::Surface(QSize size, Colour background, double scale)
 {
 }
 
-void Surface::Resize(QSize size)
+bool Surface::Resize(QSize size)
 {
     size = size.expandedTo(QSize(1, 1));
     if (size.width() > image_.width() || size.height() > image_.height()) {
         QImage grown = NewImage(size.expandedTo(image_.size()), background_);
+        if (grown.isNull())
+            return false;
         const qsizetype bytes = qsizetype(image_.width()) * 4;
         for (int y = 0; y < image_.height(); ++y)
             std::memcpy(grown.scanLine(y), image_.constScanLine(y), std::size_t(bytes));
         image_ = std::move(grown);
     }
     size_ = size;
+    return true;
 }
 
 bool Surface::SetForeColor(Colour c)

@@ -24,8 +24,9 @@ public:
     explicit Surface(QSize size, Colour background = White, double scale = 1.0);
 
     QSize Size() const { return size_; }
-    // Keeps the pixels past a new edge; newly uncovered pixels show the background.
-    void Resize(QSize size);
+    // Keeps the pixels past a new edge; newly uncovered pixels show the background. False, with
+    // the surface as it was, when there is no memory for the larger image.
+    bool Resize(QSize size);
     Colour BackColor() const { return background_; }
     double Scale() const { return scale_; }
 

@@ -52,11 +52,13 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent), surface_(QSize(1, 1))
     setMouseTracking(true);
 }
 
-void Canvas::SetCanvasSize(QSize size)
+bool Canvas::SetCanvasSize(QSize size)
 {
-    surface_.Resize(size);
+    const bool resized = surface_.Resize(size);
     resize(surface_.Size());
-    surface_.TakeDirty();
+    // What was drawn before the resize still has to reach the screen.
+    Refresh();
+    return resized;
 }
 
 void Canvas::Refresh()

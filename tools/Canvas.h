@@ -21,8 +21,9 @@ public:
     LineOverlay onfly2;
     ShapeOverlay onfly;
 
-    // Resizes the widget and its image together.
-    void SetCanvasSize(QSize size);
+    // Resizes the widget and its image together; false, with both as they were, when the image
+    // cannot grow that far.
+    bool SetCanvasSize(QSize size);
     // Repaints what changed since the last call: the surface's dirty rectangle and, for each
     // overlay that changed, its old and new bounds.
     void Refresh();
