@@ -11,6 +11,9 @@
 
 #include <QMenu>
 #include <QResizeEvent>
+#include <QTimer>
+
+#include <utility>
 
 Form1::Form1(DialogHost& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs),
@@ -19,11 +22,14 @@ Form1::Form1(DialogHost& dialogs, QWidget* parent)
     setObjectName("Form1");
     setWindowTitle("Form1");
     CreateControls();
+    CreateShortcuts();
+    ui_.Picture1->surface().SetJournal(&journal_);
+    setAcceptDrops(true);
     resize(twips_.X(4800), twips_.Y(4665));
     setMinimumSize(MinimumFormSize(twips_));
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() { ui_.Picture1->surface().SetJournal(nullptr); }
 
 void Form1::CreateControls()
 {
@@ -101,6 +107,12 @@ void Form1::resizeEvent(QResizeEvent* event)
 void Form1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        Form_Resize();
+    if (event->spontaneous())
+        return;
+    Form_Resize();
+    // A picture named on the command line that did not open is told once the window is up.
+    if (!startupMessage_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            dialogs_.Message(this, std::exchange(startupMessage_, QString()));
+        });
 }

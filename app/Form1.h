@@ -1,8 +1,10 @@
 #pragma once
 
-#include "core/EditorState.h"
 #include "app/Layout.h"
 #include "core/CommonDialog.h"
+#include "core/EditorState.h"
+#include "core/History.h"
+#include "surface/Journal.h"
 #include "tools/CanvasTools.h"
 #include "tools/Random.h"
 
@@ -10,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 class Canvas;
 class Toolbar;
@@ -20,6 +24,7 @@ class SampleLine;
 class QMenu;
 class QAction;
 class DialogHost;
+struct FileContext;
 
 // The main window. It owns the editor state and every control, and its handlers are where
 // events enter the program's logic.
@@ -58,7 +63,15 @@ public:
     void Linewidth_MouseDown(std::int16_t button, std::int16_t shift, float X, float Y);
     void pt_Click(int index);
 
+    // Undo and redo of the canvas's changes (Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y). They do nothing
+    // while a mouse button is held on the canvas, as the other keys.
+    void Undo();
+    void Redo();
+    // Opens a picture file as Load does with it, for a file dropped on the window.
+    void OpenDropped(const QString& path);
+
     const EditorState& state() const { return state_; }
+    const History& history() const { return history_; }
     const Controls& ui() const { return ui_; }
     CommonDialog& cd() { return cd_; }
     const Twips& twips() const { return twips_; }
@@ -71,15 +84,28 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
     void ConnectHandlers();
+    void CreateShortcuts();
     ToolContext Tools();
+    // A key's command, unless a mouse button is held on the canvas.
+    bool KeysWork() const { return held_ == 0; }
+    // Ends the step in progress, naming the document's name before it when the step changed it.
+    void EndStep(std::optional<QString> docNameBefore = std::nullopt);
+    void Open(const std::function<void(FileContext&)>& command);
 
     DialogHost& dialogs_;
     Twips twips_;
     EditorState state_;
+    Journal journal_;
+    History history_;
+    std::int16_t held_ = 0; // the buttons held on the canvas
+    QString startupMessage_; // why the command-line picture did not open, told once shown
     Controls ui_;
     CommonDialog cd_;
     TimeSeededRandom generator_;

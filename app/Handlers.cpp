@@ -37,6 +37,7 @@ ToolContext Form1::Tools()
 
 void Form1::Picture1_MouseDown(std::int16_t button, std::int16_t shift, float X, float Y)
 {
+    held_ |= button;
     ToolContext ctx = Tools();
     CanvasMouseDown(ctx, button, shift, X, Y);
     ui_.Picture1->Refresh();
@@ -51,21 +52,53 @@ void Form1::Picture1_MouseMove(std::int16_t button, std::int16_t shift, float X,
 
 void Form1::Picture1_MouseUp(std::int16_t button, std::int16_t shift, float X, float Y)
 {
+    held_ &= std::int16_t(~button);
     ToolContext ctx = Tools();
     CanvasMouseUp(ctx, button, shift, X, Y);
+    // A release ends the step: a stroke from its press, a figure, a fill.
+    EndStep();
     ui_.Picture1->Refresh();
 }
 
 void Form1::Toolbar1_ButtonClick(int index)
 {
-    if (index == 1 || index == 2) {
+    if (index == 1) {
         FileContext files{this, cd_, dialogs_, ui_.Picture1->surface(), state_.docName,
                           [this] { Form_Resize(); }};
-        index == 1 ? SaveCommand(files) : OpenCommand(files);
+        SaveCommand(files);
         ui_.Picture1->Refresh();
         return;
     }
+    if (index == 2)
+        return Open(OpenCommand);
     ChooseTool(*ui_.Toolbar1, state_, index);
+}
+
+void Form1::Open(const std::function<void(FileContext&)>& command)
+{
+    // An Open is a step of its own, which gives back the earlier picture and name.
+    EndStep();
+    const QString before = state_.docName;
+    FileContext files{this, cd_, dialogs_, ui_.Picture1->surface(), state_.docName,
+                      [this] { Form_Resize(); }};
+    command(files);
+    EndStep(before);
+    ui_.Picture1->Refresh();
+}
+
+void Form1::EndStep(std::optional<QString> docNameBefore)
+{
+    bool lost = false;
+    Changes changes = journal_.TakeStep(ui_.Picture1->surface().Buffer(), &lost);
+    // A change that could not be kept cannot be undone, nor can anything before it.
+    if (lost) {
+        history_.Clear();
+        return;
+    }
+    if (docNameBefore == state_.docName)
+        docNameBefore.reset();
+    if (!changes.Empty() || docNameBefore)
+        history_.Record({std::move(changes), std::move(docNameBefore)});
 }
 
 void Form1::Picture2_MouseDown(std::int16_t, std::int16_t, float X, float Y)

@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "core/NativePath.h"
 #include "files/PictureLoader.h"
 #include "panel/Palette.h"
 #include "tools/Canvas.h"
@@ -42,13 +43,19 @@ bool Form1::Form_Load(const QString& commandLine)
     QCoreApplication::processEvents();
 
     Canvas& canvas = *ui_.Picture1;
-    const LoadedPicture picture = LoadPicture(commandLine, canvas.surface().BackColor());
+    LoadedPicture picture = LoadPicture(commandLine, canvas.surface().BackColor());
     if (!picture.ok()) {
-        std::fprintf(stderr, "daub: could not open %s: %s\n", qPrintable(commandLine),
-                     qPrintable(picture.error));
+        startupMessage_ = QStringLiteral("Could not open %1: %2").arg(DisplayPath(commandLine), picture.error);
+        std::fprintf(stderr, "daub: %s\n", qPrintable(startupMessage_));
         return false;
     }
-    canvas.surface().SetPicture(picture.image);
+    if (!canvas.surface().SetPicture(std::move(picture.image))) {
+        startupMessage_ = QStringLiteral("Could not open %1: there is not enough memory for it")
+                              .arg(DisplayPath(commandLine));
+        return false;
+    }
+    // The picture the program starts with is where the history begins, not a step of it.
+    journal_.TakeStep(canvas.surface().Buffer());
     canvas.Refresh();
 
     state_.docName = commandLine.isEmpty() ? QStringLiteral("Untitled 1") : commandLine;

@@ -38,20 +38,21 @@ struct ToolInfo {
     Code code;
     int buttonIndex; // 1-based index of its button on the tool strip
     const char* tooltip;
+    char key; // the letter that chooses it from the keyboard
 };
 
 // Each tool belongs to one button of the tool strip and bears its tooltip text as its name.
 inline constexpr std::array<ToolInfo, 10> Table{{
-    {Draw, 4, "Draw"},
-    {Erase, 5, "Erase"},
-    {Fill, 6, "Fill"},
-    {PickUpColour, 7, "Pick up colour"},
-    {Paint, 8, "paint"},
-    {AirBrush, 9, "Air brush"},
-    {Line, 11, "Line"},
-    {Square, 12, "Square"},
-    {Oval, 13, "Oval"},
-    {Rounded, 14, "Rectange with round edges"},
+    {Draw, 4, "Draw", 'D'},
+    {Erase, 5, "Erase", 'E'},
+    {Fill, 6, "Fill", 'F'},
+    {PickUpColour, 7, "Pick up colour", 'I'},
+    {Paint, 8, "paint", 'P'},
+    {AirBrush, 9, "Air brush", 'A'},
+    {Line, 11, "Line", 'L'},
+    {Square, 12, "Square", 'R'},
+    {Oval, 13, "Oval", 'O'},
+    {Rounded, 14, "Rectange with round edges", 'U'},
 }};
 
 constexpr std::optional<ToolInfo> ForButton(int buttonIndex)

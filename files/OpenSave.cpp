@@ -24,14 +24,20 @@ void OpenCommand(FileContext& ctx)
     ctx.cd.Filter = OpenFilter;
     if (!ctx.cd.ShowOpen(ctx.parent))
         return;
-    const QString path = ctx.cd.FileName;
+    OpenPictureFile(ctx, ctx.cd.FileName);
+}
+
+bool OpenPictureFile(FileContext& ctx, const QString& path)
+{
+    ctx.cd.FileName = path;
     const LoadedPicture picture = LoadPicture(path, ctx.canvas.BackColor());
     if (!picture.ok()) {
         ctx.dialogs.Message(ctx.parent,
                             QStringLiteral("Could not open %1: %2").arg(path, picture.error));
-        return;
+        return false;
     }
     ctx.canvas.SetPicture(picture.image);
     ctx.docName = path;
     ctx.layoutAndTitle();
+    return true;
 }

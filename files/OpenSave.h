@@ -34,3 +34,5 @@ void SaveCommand(FileContext& ctx);
 // Opens a picture chosen in the open dialog into the canvas. A file that cannot be opened is
 // reported and changes nothing.
 void OpenCommand(FileContext& ctx);
+// Opens a picture file into the canvas as Open does after its dialog; false when it could not.
+bool OpenPictureFile(FileContext& ctx, const QString& path);

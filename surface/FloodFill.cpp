@@ -1,5 +1,7 @@
 #include "surface/FloodFill.h"
 
+#include "surface/PixelMask.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -110,8 +112,8 @@ struct Covered {
 
 class SegmentFill {
 public:
-    SegmentFill(QImage& image, const QRect& box, QRgb old, QRgb fill)
-        : bits_(image.bits()), stride_(image.bytesPerLine()), box_(box), runs_(old, fill)
+    SegmentFill(QImage& image, const QRect& box, QRgb old, QRgb fill, PixelMask* mask)
+        : bits_(image.bits()), stride_(image.bytesPerLine()), box_(box), runs_(old, fill), mask_(mask)
     {
     }
     QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits_ + y * stride_); }
@@ -148,6 +150,7 @@ private:
     qsizetype stride_;
     QRect box_;
     Runs runs_;
+    PixelMask* mask_;
     // The segments waiting, stack_[0, size_); grown by doubling and never shrunk.
     std::vector<Segment> stack_ = std::vector<Segment>(1024);
     std::size_t size_ = 0;
@@ -175,6 +178,8 @@ Covered SegmentFill::Scan(const Segment& s, int y)
     // next run starting in the segment.
     while (x <= s.xr) {
         const int end = runs_.PaintRight(line, x, box_.right() + 1);
+        if (mask_)
+            mask_->SetRun(y, l, end - 1);
         minX_ = std::min(minX_, l);
         maxX_ = std::max(maxX_, end - 1);
         minY_ = std::min(minY_, y);
@@ -219,12 +224,12 @@ QRect SegmentFill::Run(QPoint seed)
 
 } // namespace
 
-QRect FloodFill(QImage& image, const QRect& area, QPoint seed, QRgb old, QRgb fill)
+QRect FloodFill(QImage& image, const QRect& area, QPoint seed, QRgb old, QRgb fill, PixelMask* mask)
 {
     const QRect box = area & image.rect();
     if (old == fill || !box.contains(seed))
         return {};
-    SegmentFill segments(image, box, old, fill);
+    SegmentFill segments(image, box, old, fill, mask);
     if (segments.Row(seed.y())[seed.x()] != old)
         return {};
     return segments.Run(seed);

@@ -1,5 +1,7 @@
 #include "surface/Raster.h"
 
+#include "surface/Journal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -23,8 +25,8 @@ Pen::Pen(int width) : width_(std::max(width, 1)), lo_(-(width_ / 2))
     }
 }
 
-Plotter::Plotter(QImage& image, const QRect& clip, QRgb colour)
-    : image_(&image), clip_(clip & image.rect()), colour_(colour)
+Plotter::Plotter(QImage& image, const QRect& clip, QRgb colour, Journal* journal)
+    : image_(&image), journal_(journal), clip_(clip & image.rect()), colour_(colour)
 {
 }
 
@@ -42,6 +44,8 @@ void Plotter::Fill(int y, int x0, int x1)
     if (spans_) {
         spans_->push_back(span);
     } else {
+        if (journal_)
+            journal_->Save(*image_, y, x0, x1);
         auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y));
         std::fill(line + x0, line + x1 + 1, colour_);
     }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class Journal;
+
 // Pixel rules shared by every figure the surfaces draw:
 // - Coordinates name pixel centres: (x, y) is the pixel whose centre lies there.
 // - A box from (x1, y1) to (x2, y2) includes both corners: it is x2 - x1 + 1 pixels wide.
@@ -37,10 +39,11 @@ private:
 };
 
 // Writes clipped horizontal spans of one colour into an image, or lists them, and keeps the
-// bounding rectangle of what it wrote.
+// bounding rectangle of what it wrote. A journal, when given, hears of each span before it is
+// written.
 class Plotter {
 public:
-    Plotter(QImage& image, const QRect& clip, QRgb colour);
+    Plotter(QImage& image, const QRect& clip, QRgb colour, Journal* journal = nullptr);
     // Lists the spans as one-row rectangles instead, for figures painted over an image.
     Plotter(std::vector<QRect>& spans, const QRect& clip);
     void Fill(int y, int x0, int x1);
@@ -51,6 +54,7 @@ public:
 
 private:
     QImage* image_ = nullptr;
+    Journal* journal_ = nullptr;
     std::vector<QRect>* spans_ = nullptr;
     QRect clip_;
     QRgb colour_ = 0;

@@ -1,12 +1,16 @@
 #include "surface/Surface.h"
 
+#include "surface/Changes.h"
 #include "surface/FloodFill.h"
+#include "surface/Journal.h"
 #include "surface/Raster.h"
 #include "surface/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace {
 
@@ -18,26 +22,69 @@ QImage NewImage(QSize size, Colour background)
     return image;
 }
 
+QRgb* Row(QImage& image, int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); }
+
+int Roomy(int asked, int had)
+{
+    if (asked <= had)
+        return had;
+    return int(std::min(std::ceil(asked * Surface::Room), double(std::numeric_limits<int>::max() / 8)));
+}
+
+// Makes the image hold at least `size` pixels, keeping what it shows.
+bool GrowTo(QImage& image, std::vector<int>& shown, QSize size)
+{
+    const QSize had = image.size();
+    if (size.width() <= had.width() && size.height() <= had.height())
+        return true;
+    // Room to spare, so that the next steps of a growing window find it; no more than is
+    // needed when there is no memory for the room.
+    QImage grown(Roomy(size.width(), had.width()), Roomy(size.height(), had.height()),
+                 QImage::Format_RGB32);
+    if (grown.isNull())
+        grown = QImage(size.expandedTo(had), QImage::Format_RGB32);
+    if (grown.isNull())
+        return false;
+    // Only what was ever shown is copied; memory past it was never touched and costs nothing.
+    for (int y = 0; y < had.height(); ++y)
+        std::memcpy(grown.scanLine(y), image.constScanLine(y), std::size_t(shown[std::size_t(y)]) * 4);
+    shown.resize(std::size_t(grown.height()), 0);
+    image = std::move(grown);
+    return true;
+}
+
+// Newly shown pixels, up to size, take the background.
+void UncoverTo(QImage& image, std::vector<int>& shown, QSize size, QRgb back)
+{
+    const int rows = std::min(size.height(), image.height());
+    for (int y = 0; y < rows; ++y) {
+        int& row = shown[std::size_t(y)];
+        if (row >= size.width())
+            continue;
+        QRgb* line = Row(image, y);
+        std::fill(line + row, line + size.width(), back);
+        row = size.width();
+    }
+}
+
 } // namespace
 
 Surface::Surface(QSize size, Colour background, double scale)
-    : image_(NewImage(size, background)), size_(image_.size()), background_(background),
-      scale_(scale)
+    : image_(NewImage(size, background)), shown_(std::size_t(image_.height()), image_.width()),
+      size_(image_.size()), background_(background), scale_(scale)
 {
 }
+
+bool Surface::Grow(QSize size) { return GrowTo(image_, shown_, size); }
+
+void Surface::Uncover(QSize size) { UncoverTo(image_, shown_, size, ToQRgb(background_)); }
 
 bool Surface::Resize(QSize size)
 {
     size = size.expandedTo(QSize(1, 1));
-    if (size.width() > image_.width() || size.height() > image_.height()) {
-        QImage grown = NewImage(size.expandedTo(image_.size()), background_);
-        if (grown.isNull())
-            return false;
-        const qsizetype bytes = qsizetype(image_.width()) * 4;
-        for (int y = 0; y < image_.height(); ++y)
-            std::memcpy(grown.scanLine(y), image_.constScanLine(y), std::size_t(bytes));
-        image_ = std::move(grown);
-    }
+    if (!Grow(size))
+        return false;
+    Uncover(size);
     size_ = size;
     return true;
 }
@@ -91,7 +138,7 @@ bool Surface::Line(double x1, double y1, double x2, double y2, std::optional<Col
     if (kind != LineKind::Segment)
         return Outline(*l, *t, *r, *b, 0, 0, c,
                        kind == LineKind::FilledBox ? Interior::SameColour : Interior::Brush);
-    raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(c));
+    raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(c), journal_);
     raster::Segment(plot, raster::Pen(drawWidth_), *l, *t, *r, *b);
     Touched(plot.Changed());
     return true;
@@ -105,7 +152,7 @@ bool Surface::PSet(double x, double y)
 
 bool Surface::PSet(std::span<const QPointF> points)
 {
-    raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(foreColor_));
+    raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(foreColor_), journal_);
     const raster::Pen pen(drawWidth_);
     bool ok = true;
     for (const QPointF& p : points) {
@@ -142,8 +189,23 @@ bool Surface::ExtFloodFill(int x, int y, Colour c)
 {
     if (fillStyle_ != Solid || !IsPlainColour(c))
         return false;
-    const QRect changed = FloodFill(image_, QRect(QPoint(), size_), QPoint(x, y), ToQRgb(c),
-                                    ToQRgb(fillColor_));
+    const QRect area(QPoint(), size_);
+    const QRgb old = ToQRgb(c), fill = ToQRgb(fillColor_);
+    QRect changed;
+    if (journal_) {
+        journal_->Flush(image_);
+        PixelMask mask;
+        try {
+            mask = PixelMask(area);
+        } catch (const std::bad_alloc&) {
+            journal_->Lost();
+        }
+        changed = FloodFill(image_, area, QPoint(x, y), old, fill, mask.Rect().isEmpty() ? nullptr : &mask);
+        if (!changed.isNull() && !mask.Rect().isEmpty())
+            journal_->Filled(mask.Cropped(changed), old, fill);
+    } else {
+        changed = FloodFill(image_, area, QPoint(x, y), old, fill);
+    }
     Touched(changed);
     return !changed.isNull();
 }
@@ -169,33 +231,51 @@ bool Surface::Outline(int l, int t, int r, int b, int ew, int eh, Colour colour,
                                                  clip.bottom() - pen.Lo() + 1);
     const bool brush = interior == Interior::Brush && fillStyle_ == Solid;
     if (interior == Interior::SameColour || brush) {
-        raster::Plotter inside(image_, clip, ToQRgb(brush ? fillColor_ : colour));
+        raster::Plotter inside(image_, clip, ToQRgb(brush ? fillColor_ : colour), journal_);
         raster::FillRows(inside, rows);
         Touched(inside.Changed());
     }
-    raster::Plotter plot(image_, clip, ToQRgb(colour));
+    raster::Plotter plot(image_, clip, ToQRgb(colour), journal_);
     raster::StrokeRows(plot, pen, rows);
     Touched(plot.Changed());
     return true;
 }
 
-void Surface::SetPicture(const QImage& picture)
+bool Surface::SetPicture(QImage picture)
 {
-    Touched(image_.rect());
-    const QImage source = picture.isNull() || picture.format() == QImage::Format_RGB32
-                              ? picture
-                              : picture.convertToFormat(QImage::Format_RGB32);
-    const int w = std::min(source.width(), image_.width());
-    const int h = std::min(source.height(), image_.height());
-    // Each pixel is written once: from the picture where it reaches, else the background.
-    const QRgb back = ToQRgb(background_);
-    for (int y = 0; y < image_.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        const int covered = y < h ? w : 0;
-        if (covered > 0)
-            std::memcpy(line, source.constScanLine(y), std::size_t(covered) * 4);
-        std::fill(line + covered, line + image_.width(), back);
+    if (!picture.isNull() && picture.format() != QImage::Format_RGB32) {
+        picture.convertTo(QImage::Format_RGB32);
+        if (picture.isNull())
+            return false;
     }
+    Contents next;
+    if (picture.size() == size_) {
+        next.image = std::move(picture);
+    } else {
+        next.image = QImage(size_, QImage::Format_RGB32);
+        if (next.image.isNull())
+            return false;
+        // Each pixel is written once: from the picture where it reaches, else the background.
+        const int w = std::min(picture.width(), size_.width());
+        const int h = std::min(picture.height(), size_.height());
+        const QRgb back = ToQRgb(background_);
+        for (int y = 0; y < size_.height(); ++y) {
+            QRgb* line = Row(next.image, y);
+            const int covered = y < h ? w : 0;
+            if (covered > 0)
+                std::memcpy(line, picture.constScanLine(y), std::size_t(covered) * 4);
+            std::fill(line + covered, line + size_.width(), back);
+        }
+    }
+    next.shown.assign(std::size_t(size_.height()), size_.width());
+    if (journal_)
+        journal_->Flush(image_);
+    std::swap(image_, next.image);
+    std::swap(shown_, next.shown);
+    if (journal_)
+        journal_->Replaced(std::move(next));
+    Touched(image_.rect());
+    return true;
 }
 
 QImage Surface::Image() const
@@ -209,4 +289,41 @@ QRect Surface::TakeDirty()
     const QRect dirty = dirty_ & QRect(QPoint(), size_);
     dirty_ = QRect();
     return dirty;
+}
+
+bool Surface::Revert(Changes& changes)
+{
+    // Only an image put back whole can need memory, to cover what the surface shows now; it is
+    // made ready first, so that a failure leaves everything as it was.
+    for (Change& change : changes.list)
+        if (auto* whole = std::get_if<ContentsPatch>(&change)) {
+            if (!GrowTo(whole->contents.image, whole->contents.shown, size_))
+                return false;
+            UncoverTo(whole->contents.image, whole->contents.shown, size_, ToQRgb(background_));
+        }
+    for (auto it = changes.list.rbegin(); it != changes.list.rend(); ++it) {
+        if (auto* patch = std::get_if<PixelPatch>(&*it)) {
+            for (const PixelPatch::Piece& piece : patch->pieces) {
+                const QRect area = piece.rect & image_.rect();
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    QRgb* now = Row(image_, y) + area.left();
+                    QRgb* kept = patch->pixels.data() + piece.offset
+                                 + std::size_t(y - piece.rect.top()) * std::size_t(piece.rect.width())
+                                 + std::size_t(area.left() - piece.rect.left());
+                    std::swap_ranges(now, now + area.width(), kept);
+                }
+                Touched(area);
+            }
+        } else if (auto* fill = std::get_if<FillPatch>(&*it)) {
+            fill->mask.Apply(image_, fill->filled ? fill->old : fill->fill);
+            fill->filled = !fill->filled;
+            Touched(fill->mask.Rect() & image_.rect());
+        } else if (auto* whole = std::get_if<ContentsPatch>(&*it)) {
+            std::swap(image_, whole->contents.image);
+            std::swap(shown_, whole->contents.shown);
+            Touched(image_.rect());
+        }
+    }
+    std::reverse(changes.list.begin(), changes.list.end());
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surface/Colour.h"
+#include "surface/Contents.h"
 
 #include <QImage>
 #include <QPointF>
@@ -18,7 +19,13 @@
 // Coordinates are in the surface's scale (units per pixel: 1 for pixels, the twips per pixel
 // for a surface measured in twips) and name pixel centres; each is rounded to a whole pixel,
 // halves to even. Drawing is clipped to Size(); pixels of the image beyond it are kept for
-// when the surface grows again.
+// when the surface grows again. The image grows with room to spare, so that a window growing
+// step by step does not copy it at every step.
+//
+// A journal, when one is attached, hears of every change of the pixels before it is made.
+class Journal;
+struct Changes;
+
 class Surface {
 public:
     explicit Surface(QSize size, Colour background = White, double scale = 1.0);
@@ -27,6 +34,8 @@ public:
     // Keeps the pixels past a new edge; newly uncovered pixels show the background. False, with
     // the surface as it was, when there is no memory for the larger image.
     bool Resize(QSize size);
+    // The most pixels the image may hold beyond the largest size asked for, per side.
+    static constexpr double Room = 1.5;
     Colour BackColor() const { return background_; }
     double Scale() const { return scale_; }
 
@@ -61,8 +70,10 @@ public:
     bool RoundRect(int l, int t, int r, int b, int w, int h);
 
     // Setting the picture: the image becomes the background with the picture at its top-left,
-    // unscaled.
-    void SetPicture(const QImage& picture);
+    // unscaled and clipped to Size(); the pixels kept past the edge go. An RGB32 picture of
+    // exactly Size() becomes the image without a copy. False, with the surface as it was, when
+    // there is no memory for it.
+    bool SetPicture(QImage picture);
     // The whole visible persistent image, Size() pixels.
     QImage Image() const;
     // All the pixels, including those kept past the edge.
@@ -71,13 +82,23 @@ public:
     // The rectangle drawn since the last call, in pixels.
     QRect TakeDirty();
 
+    void SetJournal(Journal* journal) { journal_ = journal; }
+    Journal* GetJournal() const { return journal_; }
+    // Undoes the changes of a step, and turns them into what redoes it; reverted again, they
+    // redo it. False, with nothing changed, when there is no memory for it.
+    bool Revert(Changes& changes);
+
 private:
     std::optional<int> ToPixel(double v) const;
     enum class Interior { None, Brush, SameColour };
     bool Outline(int l, int t, int r, int b, int ew, int eh, Colour colour, Interior interior);
     void Touched(const QRect& r) { dirty_ |= r; }
+    bool Grow(QSize size);
+    void Uncover(QSize size);
 
     QImage image_;
+    std::vector<int> shown_; // per row of the image, how many pixels hold the picture
+    Journal* journal_ = nullptr;
     QSize size_;
     Colour background_;
     double scale_;

@@ -1,0 +1,65 @@
+#include "app/Form1.h"
+
+#include "panel/Toolbar.h"
+#include "tools/Canvas.h"
+
+#include <QAbstractButton>
+#include <QShortcut>
+
+void Form1::CreateShortcuts()
+{
+    // Each works wherever the focus is in the window. No key closes it: nothing asks before
+    // closing, so a stray key must not cost a drawing.
+    const auto add = [this](const QList<QKeySequence>& keys, auto command) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, command] {
+            if (KeysWork())
+                command();
+        });
+    };
+    const auto clickButton = [this](int index) {
+        return [this, index] { ui_.Toolbar1->Button(index)->click(); };
+    };
+    add(QKeySequence::keyBindings(QKeySequence::Undo), [this] { Undo(); });
+    QList<QKeySequence> redo = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redo.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redo.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    add(redo, [this] { Redo(); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_S)}, clickButton(1));
+    add({QKeySequence(Qt::CTRL | Qt::Key_O)}, clickButton(2));
+    for (const Tools::ToolInfo& tool : Tools::Table)
+        add({QKeySequence(QChar(tool.key))}, clickButton(tool.buttonIndex));
+}
+
+void Form1::Undo()
+{
+    if (!KeysWork())
+        return;
+    EndStep();
+    const QString name = state_.docName;
+    if (!history_.CanUndo())
+        return;
+    if (!history_.Undo(ui_.Picture1->surface(), state_.docName))
+        dialogs_.Message(this, QStringLiteral("Could not undo: there is not enough memory."));
+    if (state_.docName != name)
+        Form_Resize();
+    ui_.Picture1->Refresh();
+}
+
+void Form1::Redo()
+{
+    if (!KeysWork())
+        return;
+    // Whatever changed since the undo is a step of its own, and there is nothing to redo.
+    EndStep();
+    const QString name = state_.docName;
+    if (!history_.CanRedo())
+        return;
+    if (!history_.Redo(ui_.Picture1->surface(), state_.docName))
+        dialogs_.Message(this, QStringLiteral("Could not redo: there is not enough memory."));
+    if (state_.docName != name)
+        Form_Resize();
+    ui_.Picture1->Refresh();
+}

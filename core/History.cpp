@@ -1,0 +1,68 @@
+#include "core/History.h"
+
+#include "surface/Surface.h"
+
+#include <utility>
+
+std::size_t History::BytesOf(const Step& step)
+{
+    return sizeof(Step) + step.changes.Bytes()
+           + (step.docName ? std::size_t(step.docName->capacity()) * sizeof(QChar) : 0);
+}
+
+void History::Record(Step step)
+{
+    while (steps_.size() > done_) {
+        bytes_ -= BytesOf(steps_.back());
+        steps_.pop_back();
+    }
+    bytes_ += BytesOf(step);
+    steps_.push_back(std::move(step));
+    done_ = steps_.size();
+    Trim();
+}
+
+void History::Trim()
+{
+    while (bytes_ > budget_ && steps_.size() > 1) {
+        bytes_ -= BytesOf(steps_.front());
+        steps_.pop_front();
+        if (done_ > 0)
+            --done_;
+    }
+}
+
+bool History::Revert(Step& step, Surface& canvas, QString& docName)
+{
+    const std::size_t before = BytesOf(step);
+    if (!canvas.Revert(step.changes))
+        return false;
+    if (step.docName)
+        std::swap(*step.docName, docName);
+    // Putting an image back whole keeps the one it replaced, which may be of another size.
+    bytes_ = bytes_ - before + BytesOf(step);
+    return true;
+}
+
+bool History::Undo(Surface& canvas, QString& docName)
+{
+    if (!CanUndo() || !Revert(steps_[done_ - 1], canvas, docName))
+        return false;
+    --done_;
+    return true;
+}
+
+bool History::Redo(Surface& canvas, QString& docName)
+{
+    if (!CanRedo() || !Revert(steps_[done_], canvas, docName))
+        return false;
+    ++done_;
+    return true;
+}
+
+void History::Clear()
+{
+    steps_.clear();
+    done_ = 0;
+    bytes_ = 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "surface/Changes.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+
+class Surface;
+
+// The undo history of the canvas: the steps done, oldest first, then the steps undone that can
+// be redone. A step holds what its changes replaced, and what it did to the document's name
+// when it was an Open. It keeps at most its budget of bytes, dropping the oldest steps first; the
+// newest step is always kept.
+class History {
+public:
+    static constexpr std::size_t Budget = std::size_t(256) << 20;
+
+    struct Step {
+        Changes changes;
+        std::optional<QString> docName; // the name before the step, for a step that changed it
+    };
+
+    explicit History(std::size_t budget = Budget) : budget_(budget) {}
+
+    // A new step: the steps that could have been redone go.
+    void Record(Step step);
+    bool CanUndo() const { return done_ > 0; }
+    bool CanRedo() const { return done_ < steps_.size(); }
+    // Reverts the last step done on the canvas, and gives back the name it had before; false
+    // when there is none, or no memory for it (then nothing changed).
+    bool Undo(Surface& canvas, QString& docName);
+    bool Redo(Surface& canvas, QString& docName);
+    void Clear();
+
+    std::size_t Bytes() const { return bytes_; }
+    std::size_t Size() const { return steps_.size(); }
+
+private:
+    static std::size_t BytesOf(const Step& step);
+    bool Revert(Step& step, Surface& canvas, QString& docName);
+    void Trim();
+
+    std::deque<Step> steps_;
+    std::size_t done_ = 0; // steps_[0, done_) can be undone, the rest redone
+    std::size_t bytes_ = 0;
+    std::size_t budget_;
+};
