@@ -1,12 +1,14 @@
 #include "Fixtures.h"
 #include "ScriptedDialogs.h"
 #include "app/Form1.h"
+#include "core/NativePath.h"
 #include "panel/Palette.h"
 #include "panel/PressArea.h"
 #include "panel/Shape.h"
 #include "panel/Toolbar.h"
 #include "tools/Canvas.h"
 
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +71,81 @@ private slots:
         QCOMPARE(Form1::CommandLineText({"daub"}), QString());
         QCOMPARE(Form1::CommandLineText({"daub", "my", "picture.bmp"}), QStringLiteral("my picture.bmp"));
         QCOMPARE(Form1::CommandLineText({"daub", "\"a b\""}), QStringLiteral("\"a b\""));
+        // Qt's own options are part of the path too.
+        QCOMPARE(Form1::CommandLineText({"daub", "-platform", "x.png"}), QStringLiteral("-platform x.png"));
+        // Bytes that are not UTF-8 come back exactly.
+        const QString latin1 = Form1::CommandLineText({"daub", "caf\xe9.png"});
+        QCOMPARE(NativePath(latin1), QByteArray("caf\xe9.png"));
+        QCOMPARE(DisplayPath(latin1), QStringLiteral("caf\uFFFD.png"));
+        QCOMPARE(NativePath(Form1::CommandLineText({"daub", "\xc3\xa9t\xc3\xa9 \xf0\x9f\x8e\xa8.png"})),
+                 QByteArray("\xc3\xa9t\xc3\xa9 \xf0\x9f\x8e\xa8.png"));
+    }
+
+    void wholePictureOfTheCanvasSizeAndLargerShows_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("smaller") << QSize(300, 200);
+        QTest::addRow("the design size of the canvas") << QSize(233, 300);
+        QTest::addRow("the canvas's size") << QSize(640, 480);
+        QTest::addRow("larger") << QSize(1000, 700);
+    }
+    void wholePictureOfTheCanvasSizeAndLargerShows()
+    {
+        QFETCH(QSize, size);
+        QImage picture(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgb(x & 255, y & 255, (x + y) / 8 & 255));
+        const QString path = dir.filePath(QStringLiteral("start %1x%2.png").arg(size.width()).arg(size.height()));
+        QVERIFY(picture.save(path));
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        QVERIFY(form.Form_Load(path));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QImage canvas = form.ui().Picture1->surface().Image();
+        QCOMPARE(canvas.size(), QSize(640, 480));
+        const QSize shown = size.boundedTo(canvas.size());
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const QRgb want = x < shown.width() && y < shown.height() ? picture.pixel(x, y) : qRgb(255, 255, 255);
+                if (canvas.pixel(x, y) != want)
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                                         .arg(x).arg(y).arg(canvas.pixel(x, y), 0, 16).arg(want, 0, 16)));
+            }
+        QCOMPARE(form.windowTitle(), path + " - 640x480");
+    }
+
+    void openReachesTheScreen()
+    {
+        QImage picture(500, 400, QImage::Format_RGB32);
+        picture.fill(qRgb(0, 0, 255));
+        const QString path = dir.filePath("opened.png");
+        QVERIFY(picture.save(path));
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load(QString());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(50);
+        QRegion painted;
+        struct Watch : QObject {
+            QRegion* painted;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    *painted += static_cast<QPaintEvent*>(e)->region();
+                return false;
+            }
+        } watch;
+        watch.painted = &painted;
+        form.ui().Picture1->installEventFilter(&watch);
+        dialogs.fileNames.push_back(path);
+        form.Toolbar1_ButtonClick(2);
+        QCOMPARE(form.windowTitle(), path + " - 640x480");
+        // Everything the picture changed is painted again.
+        QTRY_VERIFY(painted.contains(QRect(0, 0, 640, 480)));
+        form.ui().Picture1->removeEventFilter(&watch);
     }
 
     void controlsSitAtTheirDesignPlaces()
