@@ -53,17 +53,22 @@ bool GrowTo(QImage& image, std::vector<int>& shown, QSize size)
     return true;
 }
 
-// Newly shown pixels, up to size, take the background.
+// Newly shown pixels, up to size, take the background. Rows are filled a cache line ahead, so
+// that a window growing a pixel at a time does not come back to every row at every step.
 void UncoverTo(QImage& image, std::vector<int>& shown, QSize size, QRgb back)
 {
     const int rows = std::min(size.height(), image.height());
+    constexpr int Ahead = 64 / int(sizeof(QRgb));
+    const int wide = std::min(image.width(), (size.width() + Ahead - 1) / Ahead * Ahead);
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int y = 0; y < rows; ++y) {
         int& row = shown[std::size_t(y)];
         if (row >= size.width())
             continue;
-        QRgb* line = Row(image, y);
-        std::fill(line + row, line + size.width(), back);
-        row = size.width();
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(line + row, line + wide, back);
+        row = wide;
     }
 }
 
@@ -249,7 +254,8 @@ bool Surface::SetPicture(QImage picture)
             return false;
     }
     Contents next;
-    if (picture.size() == size_) {
+    // A picture shared with its caller would be copied at the first stroke: copy it now.
+    if (picture.size() == size_ && picture.isDetached()) {
         next.image = std::move(picture);
     } else {
         next.image = QImage(size_, QImage::Format_RGB32);
