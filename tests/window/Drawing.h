@@ -50,6 +50,8 @@ struct Stroke {
 };
 inline const Stroke BlackStroke{{{60, 60}, {160, 60}, {200, 100}}, QRect(QPoint(60, 60), QPoint(200, 100))};
 inline const Stroke RedStroke{{{60, 300}, {200, 300}, {240, 340}}, QRect(QPoint(60, 300), QPoint(240, 340))};
+// Drawn after the save, then undone and redone.
+inline const Stroke UndoneStroke{{{300, 300}, {420, 300}, {460, 340}}, QRect(QPoint(300, 300), QPoint(460, 340))};
 
 // A shape drag: pressed at `from`, held at `mid` (the rubber band shows a smaller figure, whose
 // pixel `bandOnly` the finished one leaves white), released at `to`.

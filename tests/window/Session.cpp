@@ -205,8 +205,26 @@ void Session::LetGo()
 
 bool Session::SaveAs(const QString& path)
 {
-    if (!Choose(WindowMap::Save))
-        return false;
+    return Choose(WindowMap::Save) && AnswerFileDialog(path);
+}
+
+bool Session::OpenWithKeys(const QString& keys, const QString& path)
+{
+    return Keys(keys) && AnswerFileDialog(path);
+}
+
+bool Session::Keys(const QString& keys)
+{
+    // There is no window manager to hand the focus back when a dialog closes.
+    if (xdo_.Focus() != window_ && !xdo_.Focus(window_))
+        return Did(false);
+    if (!WaitUntil([this] { return xdo_.Focus() == window_; }))
+        return Fail("the window does not have the keyboard focus");
+    return Did(xdo_.Key(keys));
+}
+
+bool Session::AnswerFileDialog(const QString& path)
+{
     qulonglong dialog = 0;
     const auto opened = [&] {
         for (const qulonglong w : xdo_.Windows(program_.processId()))
@@ -215,9 +233,9 @@ bool Session::SaveAs(const QString& path)
         return dialog != 0;
     };
     if (!WaitUntil(opened))
-        return Fail("no save dialog opened");
+        return Fail("no file dialog opened");
     if (!WaitUntil([&] { return xdo_.Focus() == dialog; }))
-        return Fail("the save dialog did not take the keyboard focus");
+        return Fail("the file dialog did not take the keyboard focus");
     // Whatever the name field holds is replaced by the typed path.
     return Did(xdo_.Key("ctrl+a") && xdo_.Type(path) && xdo_.Key("Return"));
 }

@@ -53,6 +53,10 @@ public:
     void LetGo();
     // Clicks save, types the path into the dialog's name field and presses Enter.
     bool SaveAs(const QString& path);
+    // Presses the keys that open a file dialog, then answers it with the path as SaveAs does.
+    bool OpenWithKeys(const QString& keys, const QString& path);
+    // Keys pressed in the program's window, as xdotool names them ("ctrl+z").
+    bool Keys(const QString& keys);
     bool WaitForDialogToClose();
 
     // Waits until the window shows what the check wants; returns the last mismatch, or empty.
@@ -64,6 +68,7 @@ private:
     QList<QPoint> ToScreen(const QList<QPoint>& path) const;
     Sampler Grab() const;
     bool Rest();
+    bool AnswerFileDialog(const QString& path);
     bool WaitUntil(const std::function<bool()>& done);
     bool Fail(const QString& why);
     bool Did(bool done);

@@ -122,3 +122,8 @@ std::optional<qulonglong> Xdo::Focus()
         return std::nullopt;
     return focus->trimmed().toULongLong();
 }
+
+bool Xdo::Focus(qulonglong window)
+{
+    return Run({"windowfocus", "--sync", QString::number(window)}).has_value();
+}

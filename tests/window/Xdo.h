@@ -34,6 +34,8 @@ public:
     std::optional<QString> Title(qulonglong window);
     std::optional<QRect> Geometry(qulonglong window);
     std::optional<qulonglong> Focus();
+    // Gives a window the keyboard focus, as a window manager would on a click.
+    bool Focus(qulonglong window);
 
 private:
     QProcessEnvironment environment_;

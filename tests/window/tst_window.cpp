@@ -144,6 +144,67 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
+    void keysChooseTools()
+    {
+        QVERIFY2(session_->Keys("l"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForPressed(Map::Line), qPrintable(session_->error()));
+        QVERIFY2(session_->Keys("d"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForPressed(Map::Draw), qPrintable(session_->error()));
+    }
+
+    void undoAndRedoKeysTakeBackAStroke()
+    {
+        // Still in the red of the palette.
+        QVERIFY2(session_->Stroke(UndoneStroke.path, Red), qPrintable(session_->error()));
+        const auto drawn = [](const Sampler& s) {
+            return StrokeMismatch(s, UndoneStroke.path.first(), Red, UndoneStroke.bounds);
+        };
+        const auto gone = [](const Sampler& s) {
+            QList<Probe> white;
+            for (const QPoint p : UndoneStroke.path)
+                white.append({p, White});
+            return Mismatch(s, white);
+        };
+        QString m = session_->WaitForScreen(drawn);
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        for (const char* redo : {"ctrl+shift+z", "ctrl+y"}) {
+            QVERIFY2(session_->Keys("ctrl+z"), qPrintable(session_->error()));
+            m = session_->WaitForScreen(gone);
+            QVERIFY2(m.isEmpty(), qPrintable(QStringLiteral("undone: ") + m));
+            QVERIFY2(session_->Keys(redo), qPrintable(session_->error()));
+            m = session_->WaitForScreen(drawn);
+            QVERIFY2(m.isEmpty(), qPrintable(QStringLiteral("redone with %1: %2").arg(redo, m)));
+        }
+    }
+
+    void openedPictureFillsTheCanvasAndUndoBringsTheDrawingBack()
+    {
+        const QString title = session_->Title().value_or("?");
+        // Larger than the canvas: it shows clipped, to the last pixel.
+        QImage big(700, 500, QImage::Format_RGB32);
+        big.fill(qRgb(0, 128, 255));
+        const QString path = dir_.filePath("big.png");
+        QVERIFY(big.save(path));
+        QVERIFY2(session_->OpenWithKeys("ctrl+o", path), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(path + " - 640x480"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForDialogToClose(), qPrintable(session_->error()));
+        const QList<Probe> picture{{{0, 0}, 0x0080FF}, {{639, 0}, 0x0080FF}, {{0, 479}, 0x0080FF},
+                                   {{639, 479}, 0x0080FF}, {BlackStroke.path.first(), 0x0080FF}};
+        QString m = session_->WaitForScreen(picture);
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+
+        QVERIFY2(session_->Keys("ctrl+z"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(title), qPrintable(session_->error()));
+        m = session_->WaitForScreen([](const Sampler& s) {
+            return StrokeMismatch(s, BlackStroke.path.first(), Black, BlackStroke.bounds);
+        });
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        QVERIFY2(session_->Keys("ctrl+y"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(path + " - 640x480"), qPrintable(session_->error()));
+        m = session_->WaitForScreen(picture);
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+    }
+
     void cleanup()
     {
         if (session_)
