@@ -1,98 +1,12 @@
 #include "surface/Surface.h"
 
-#include "surface/Changes.h"
 #include "surface/FloodFill.h"
 #include "surface/Journal.h"
 #include "surface/Raster.h"
 #include "surface/Rounding.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <new>
-
-namespace {
-
-QImage NewImage(QSize size, Colour background)
-{
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    if (!image.isNull())
-        image.fill(ToQRgb(background));
-    return image;
-}
-
-QRgb* Row(QImage& image, int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); }
-
-int Roomy(int asked, int had)
-{
-    if (asked <= had)
-        return had;
-    return int(std::min(std::ceil(asked * Surface::Room), double(std::numeric_limits<int>::max() / 8)));
-}
-
-// Makes the image hold at least `size` pixels, keeping what it shows.
-bool GrowTo(QImage& image, std::vector<int>& shown, QSize size)
-{
-    const QSize had = image.size();
-    if (size.width() <= had.width() && size.height() <= had.height())
-        return true;
-    // Room to spare, so that the next steps of a growing window find it; no more than is
-    // needed when there is no memory for the room.
-    QImage grown(Roomy(size.width(), had.width()), Roomy(size.height(), had.height()),
-                 QImage::Format_RGB32);
-    if (grown.isNull())
-        grown = QImage(size.expandedTo(had), QImage::Format_RGB32);
-    if (grown.isNull())
-        return false;
-    // Only what was ever shown is copied; memory past it was never touched and costs nothing.
-    for (int y = 0; y < had.height(); ++y)
-        std::memcpy(grown.scanLine(y), image.constScanLine(y), std::size_t(shown[std::size_t(y)]) * 4);
-    shown.resize(std::size_t(grown.height()), 0);
-    image = std::move(grown);
-    return true;
-}
-
-// Newly shown pixels, up to size, take the background. Rows are filled a cache line ahead, so
-// that a window growing a pixel at a time does not come back to every row at every step.
-void UncoverTo(QImage& image, std::vector<int>& shown, QSize size, QRgb back)
-{
-    const int rows = std::min(size.height(), image.height());
-    constexpr int Ahead = 64 / int(sizeof(QRgb));
-    const int wide = std::min(image.width(), (size.width() + Ahead - 1) / Ahead * Ahead);
-    uchar* const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    for (int y = 0; y < rows; ++y) {
-        int& row = shown[std::size_t(y)];
-        if (row >= size.width())
-            continue;
-        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-        std::fill(line + row, line + wide, back);
-        row = wide;
-    }
-}
-
-} // namespace
-
-Surface::Surface(QSize size, Colour background, double scale)
-    : image_(NewImage(size, background)), shown_(std::size_t(image_.height()), image_.width()),
-      size_(image_.size()), background_(background), scale_(scale)
-{
-}
-
-bool Surface::Grow(QSize size) { return GrowTo(image_, shown_, size); }
-
-void Surface::Uncover(QSize size) { UncoverTo(image_, shown_, size, ToQRgb(background_)); }
-
-bool Surface::Resize(QSize size)
-{
-    size = size.expandedTo(QSize(1, 1));
-    if (!Grow(size))
-        return false;
-    Uncover(size);
-    size_ = size;
-    return true;
-}
 
 bool Surface::SetForeColor(Colour c)
 {
@@ -246,44 +160,6 @@ bool Surface::Outline(int l, int t, int r, int b, int ew, int eh, Colour colour,
     return true;
 }
 
-bool Surface::SetPicture(QImage picture)
-{
-    if (!picture.isNull() && picture.format() != QImage::Format_RGB32) {
-        picture.convertTo(QImage::Format_RGB32);
-        if (picture.isNull())
-            return false;
-    }
-    Contents next;
-    // A picture shared with its caller would be copied at the first stroke: copy it now.
-    if (picture.size() == size_ && picture.isDetached()) {
-        next.image = std::move(picture);
-    } else {
-        next.image = QImage(size_, QImage::Format_RGB32);
-        if (next.image.isNull())
-            return false;
-        // Each pixel is written once: from the picture where it reaches, else the background.
-        const int w = std::min(picture.width(), size_.width());
-        const int h = std::min(picture.height(), size_.height());
-        const QRgb back = ToQRgb(background_);
-        for (int y = 0; y < size_.height(); ++y) {
-            QRgb* line = Row(next.image, y);
-            const int covered = y < h ? w : 0;
-            if (covered > 0)
-                std::memcpy(line, picture.constScanLine(y), std::size_t(covered) * 4);
-            std::fill(line + covered, line + size_.width(), back);
-        }
-    }
-    next.shown.assign(std::size_t(size_.height()), size_.width());
-    if (journal_)
-        journal_->Flush(image_);
-    std::swap(image_, next.image);
-    std::swap(shown_, next.shown);
-    if (journal_)
-        journal_->Replaced(std::move(next));
-    Touched(image_.rect());
-    return true;
-}
-
 QImage Surface::Image() const
 {
     // Shared, not copied, unless pixels are kept past the edge.
@@ -297,39 +173,3 @@ QRect Surface::TakeDirty()
     return dirty;
 }
 
-bool Surface::Revert(Changes& changes)
-{
-    // Only an image put back whole can need memory, to cover what the surface shows now; it is
-    // made ready first, so that a failure leaves everything as it was.
-    for (Change& change : changes.list)
-        if (auto* whole = std::get_if<ContentsPatch>(&change)) {
-            if (!GrowTo(whole->contents.image, whole->contents.shown, size_))
-                return false;
-            UncoverTo(whole->contents.image, whole->contents.shown, size_, ToQRgb(background_));
-        }
-    for (auto it = changes.list.rbegin(); it != changes.list.rend(); ++it) {
-        if (auto* patch = std::get_if<PixelPatch>(&*it)) {
-            for (const PixelPatch::Piece& piece : patch->pieces) {
-                const QRect area = piece.rect & image_.rect();
-                for (int y = area.top(); y <= area.bottom(); ++y) {
-                    QRgb* now = Row(image_, y) + area.left();
-                    QRgb* kept = patch->pixels.data() + piece.offset
-                                 + std::size_t(y - piece.rect.top()) * std::size_t(piece.rect.width())
-                                 + std::size_t(area.left() - piece.rect.left());
-                    std::swap_ranges(now, now + area.width(), kept);
-                }
-                Touched(area);
-            }
-        } else if (auto* fill = std::get_if<FillPatch>(&*it)) {
-            fill->mask.Apply(image_, fill->filled ? fill->old : fill->fill);
-            fill->filled = !fill->filled;
-            Touched(fill->mask.Rect() & image_.rect());
-        } else if (auto* whole = std::get_if<ContentsPatch>(&*it)) {
-            std::swap(image_, whole->contents.image);
-            std::swap(shown_, whole->contents.shown);
-            Touched(image_.rect());
-        }
-    }
-    std::reverse(changes.list.begin(), changes.list.end());
-    return true;
-}
