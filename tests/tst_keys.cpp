@@ -18,8 +18,9 @@ void Activate(FormFixture& f)
 }
 
 // A drag of the mime data over the window, dropped when it is taken; whether it was taken.
-bool DragAndDrop(Form1& form, QMimeData* mime)
+bool DragAndDrop(Form1& form, const std::unique_ptr<QMimeData>& data)
 {
+    const QMimeData* mime = data.get();
     const QPoint at(300, 200);
     QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&form, &enter);
@@ -34,9 +35,9 @@ bool DragAndDrop(Form1& form, QMimeData* mime)
     return drop.isAccepted();
 }
 
-QMimeData* Files(const QList<QUrl>& urls)
+std::unique_ptr<QMimeData> Files(const QList<QUrl>& urls)
 {
-    auto* mime = new QMimeData;
+    auto mime = std::make_unique<QMimeData>();
     mime->setUrls(urls);
     return mime;
 }
@@ -191,7 +192,7 @@ private slots:
         QFETCH(QString, kind);
         FormFixture f;
         const QString path = Picture("refused.png", qRgb(255, 0, 0));
-        auto* mime = new QMimeData;
+        auto mime = std::make_unique<QMimeData>();
         if (kind == "text")
             mime->setText(path);
         else if (kind == "http")
