@@ -145,6 +145,7 @@ void Journal::FinishTiles(const QImage& image)
     tiles_.clear();
     tilePixels_.clear();
     tilePixels_.shrink_to_fit();
+    lastTx_ = lastTy_ = -1;
 }
 
 void Journal::Filled(PixelMask mask, QRgb old, QRgb fill)

@@ -20,10 +20,15 @@ public:
     // Pixels x0..x1 of row y of the image are about to be written.
     void Save(const QImage& image, int y, int x0, int x1)
     {
-        const int ty = y >> TileShift;
-        for (int tx = x0 >> TileShift; tx <= x1 >> TileShift; ++tx)
+        const int ty = y >> TileShift, first = x0 >> TileShift, last = x1 >> TileShift;
+        // A pen's spans come many to a tile: the last tile looked at needs no second look.
+        if (ty == lastTy_ && first == lastTx_ && last == lastTx_)
+            return;
+        for (int tx = first; tx <= last; ++tx)
             if (!IsSaved(tx, ty))
                 SaveTile(image, tx, ty);
+        lastTx_ = last;
+        lastTy_ = ty;
     }
     // Pixels are about to change otherwise than with the pen: the pen's tiles so far become a
     // change of their own, so that changes revert in the order they were made.
@@ -65,4 +70,5 @@ private:
     std::vector<std::vector<std::uint64_t>> saved_; // a bit per tile, by tile row
     Changes changes_;
     bool lost_ = false;
+    int lastTx_ = -1, lastTy_ = -1; // a tile known to be saved
 };
