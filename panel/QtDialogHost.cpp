@@ -33,3 +33,10 @@ void QtDialogHost::Message(QWidget* parent, const QString& text)
 {
     QMessageBox::warning(parent, QStringLiteral("daub"), text);
 }
+
+bool QtDialogHost::Ask(QWidget* parent, const QString& question)
+{
+    return QMessageBox::question(parent, QStringLiteral("daub"), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
