@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -20,9 +23,10 @@ class Coverage {
 public:
     Coverage(const BmpRle& rle, QSize part)
         : rle_(rle), bytesPerLine_((qint64(rle.width) + 3) & ~qint64(3)), part_(part),
-          set_(std::size_t(part.width()) * std::size_t(part.height()))
+          set_(new (std::nothrow) bool[std::size_t(part.width()) * std::size_t(part.height())]())
     {
     }
+    bool Made() const { return set_ != nullptr; }
     qint64 BytesPerLine() const { return bytesPerLine_; }
 
     // `count` bytes from `offset` into the image, which may run on into the next row.
@@ -48,7 +52,7 @@ private:
     const BmpRle& rle_;
     qint64 bytesPerLine_;
     QSize part_;
-    std::vector<bool> set_;
+    std::unique_ptr<bool[]> set_;
 };
 
 } // namespace
@@ -108,10 +112,12 @@ BmpRle ReadBmpRle(int fd, qint64 fileSize, bool fileHeader)
     return {true, bits == 4, width, std::abs(height), height < 0, std::max(dataStart, afterColours)};
 }
 
-void FillRleGaps(int fd, const BmpRle& rle, QImage& picture, QRgb background)
+bool FillRleGaps(int fd, const BmpRle& rle, QImage& picture, QRgb background)
 {
     const int w = rle.width, h = rle.height;
     Coverage coverage(rle, picture.size());
+    if (!coverage.Made())
+        return false;
     const qint64 bytesPerLine = coverage.BytesPerLine();
     FileBytes bytes(fd, rle.dataStart);
     int x = 0, y = 0;
@@ -160,4 +166,5 @@ void FillRleGaps(int fd, const BmpRle& rle, QImage& picture, QRgb background)
             if (!coverage.IsSet(column, row))
                 line[column] = background;
     }
+    return true;
 }

@@ -40,5 +40,5 @@ BmpRle ReadBmpRle(int fd, qint64 fileSize, bool fileHeader);
 
 // The decoder leaves the pixels that the data skips (a jump, an early end of a line or of the
 // picture) as whatever memory held. Walks the data as it does and paints those pixels of the
-// top-left part `picture` with the background.
-void FillRleGaps(int fd, const BmpRle& rle, QImage& picture, QRgb background);
+// top-left part `picture` with the background. False when there is no memory to do so.
+bool FillRleGaps(int fd, const BmpRle& rle, QImage& picture, QRgb background);

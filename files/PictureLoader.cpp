@@ -130,7 +130,8 @@ LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas)
     if (image.isNull())
         return Failure(NoMemory);
     if (bitmap)
-        if (const BmpRle rle = ReadBmpRle(fd, opened.size, format == "bmp"); rle.found)
-            FillRleGaps(fd, rle, image, ToQRgb(background));
+        if (const BmpRle rle = ReadBmpRle(fd, opened.size, format == "bmp");
+            rle.found && !FillRleGaps(fd, rle, image, ToQRgb(background)))
+            return Failure(NoMemory);
     return {std::move(image), QString()};
 }

@@ -18,7 +18,7 @@ std::optional<QString> QtDialogHost::GetFileName(QWidget* parent, const FileDial
     const bool save = request.mode == FileDialogRequest::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // An existing file is replaced without a question.
+    // The dialog asks nothing: Save itself asks, and only before replacing what is no bitmap.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(request.nameFilters);
     dialog.setDefaultSuffix(request.defaultSuffix);
