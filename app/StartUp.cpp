@@ -43,7 +43,7 @@ bool Form1::Form_Load(const QString& commandLine)
     QCoreApplication::processEvents();
 
     Canvas& canvas = *ui_.Picture1;
-    LoadedPicture picture = LoadPicture(commandLine, canvas.surface().BackColor());
+    LoadedPicture picture = LoadPicture(commandLine, canvas.surface().BackColor(), canvas.surface().Size());
     if (!picture.ok()) {
         startupMessage_ = QStringLiteral("Could not open %1: %2").arg(DisplayPath(commandLine), picture.error);
         std::fprintf(stderr, "daub: %s\n", qPrintable(startupMessage_));

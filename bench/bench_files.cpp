@@ -9,10 +9,10 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <unistd.h>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -61,7 +61,7 @@ void Save(benchmark::State& state, QString folder)
         commands.Run(SaveCommand, folder + "/canvas.bmp", state);
 }
 
-// The limit: a bitmap's worth of bytes written with fwrite.
+// A bitmap's worth of bytes written with fwrite, left to the system to sync.
 void Fwrite(benchmark::State& state, QString folder)
 {
     const std::vector<char> bytes(54 + std::size_t(Side) * Side * 3, 'x');
@@ -75,15 +75,21 @@ void Fwrite(benchmark::State& state, QString folder)
     }
 }
 
-// What the file system alone asks of a save: the finished bytes through QSaveFile, which
-// syncs them to disk and renames them over the old file.
-void Commit(benchmark::State& state, QString folder)
+// The limit: what a durable save must do with those bytes: fwrite them to a new file in the
+// same folder, fsync it and rename it over the old one.
+void Durable(benchmark::State& state, QString folder)
 {
-    const QByteArray bytes(54 + qsizetype(Side) * Side * 3, 'x');
+    const std::vector<char> bytes(54 + std::size_t(Side) * Side * 3, 'x');
+    const QByteArray temporary = QFile::encodeName(folder + "/durable.tmp");
+    const QByteArray path = QFile::encodeName(folder + "/durable.bmp");
     for (auto _ : state) {
-        QSaveFile file(folder + "/commit.bmp");
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            state.SkipWithError(qPrintable(file.errorString()));
+        std::FILE* file = std::fopen(temporary.constData(), "wb");
+        bool saved = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()
+                     && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+        if (file)
+            saved = std::fclose(file) == 0 && saved;
+        if (!saved || std::rename(temporary.constData(), path.constData()) != 0)
+            state.SkipWithError("the durable write failed");
     }
 }
 
@@ -121,7 +127,7 @@ int main(int argc, char** argv)
     const std::tuple<const char*, Benchmark, QString> benchmarks[] = {
         {"Save", Save, folder.path()},
         {"Fwrite", Fwrite, folder.path()},
-        {"Commit", Commit, folder.path()},
+        {"Durable", Durable, folder.path()},
         {"Open", Open, png},
         {"Reader", Reader, png},
     };
@@ -134,9 +140,10 @@ int main(int argc, char** argv)
     return RunAndReport(argc, argv, [](const Medians& m) {
         using U = Row::Unit;
         return std::vector<Row>{
-            {"Save 4096 x 4096 as BMP", SecondsOf(m, "Save"), SecondsOf(m, "Fwrite"), U::Milliseconds, "<= 2"},
-            {"QSaveFile alone: the same bytes, synced and renamed", SecondsOf(m, "Commit"),
-             SecondsOf(m, "Fwrite"), U::Milliseconds, "printed"},
+            {"Save 4096 x 4096 as BMP", SecondsOf(m, "Save"), SecondsOf(m, "Durable"), U::Milliseconds,
+             "<= 1.2"},
+            {"fwrite alone of the same bytes, not synced", SecondsOf(m, "Fwrite"),
+             SecondsOf(m, "Durable"), U::Milliseconds, "printed"},
             {"Open 4096 x 4096 PNG", SecondsOf(m, "Open"), SecondsOf(m, "Reader"), U::Milliseconds, "<= 1.1"},
         };
     });

@@ -15,9 +15,27 @@ bool CommonDialog::ShowOpen(QWidget* parent) { return ShowFile(parent, FileDialo
 
 bool CommonDialog::ShowSave(QWidget* parent) { return ShowFile(parent, FileDialogRequest::Save); }
 
+namespace {
+
+// A save starts from the last name with the default extension in place of any other, so that
+// pressing Enter never puts a bitmap into a file named as another kind of picture.
+QString WithExtension(const QString& name, const QString& extension)
+{
+    const QFileInfo info(name);
+    const QString suffix = info.suffix();
+    if (extension.isEmpty() || suffix.isEmpty() || info.completeBaseName().isEmpty()
+        || suffix.compare(extension, Qt::CaseInsensitive) == 0)
+        return name;
+    return name.left(name.size() - suffix.size()) + extension;
+}
+
+} // namespace
+
 bool CommonDialog::ShowFile(QWidget* parent, FileDialogRequest::Mode mode)
 {
-    const FileDialogRequest request{mode, NameFilters(), FileName, DefaultExt};
+    const QString shown = mode == FileDialogRequest::Save ? WithExtension(FileName, DefaultExt)
+                                                          : FileName;
+    const FileDialogRequest request{mode, NameFilters(), shown, DefaultExt};
     auto chosen = host_.GetFileName(parent, request);
     if (!chosen || chosen->isEmpty())
         return false;

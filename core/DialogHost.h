@@ -27,4 +27,6 @@ public:
     // The chosen path, or nothing on Cancel.
     virtual std::optional<QString> GetFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual void Message(QWidget* parent, const QString& text) = 0;
+    // A question answered Yes or No; No is the default answer.
+    virtual bool Ask(QWidget* parent, const QString& question) = 0;
 };

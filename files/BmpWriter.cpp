@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -18,17 +19,18 @@ void Put(uchar* at, quint16 value) { qToLittleEndian(value, at); }
 void Put(uchar* at, quint32 value) { qToLittleEndian(value, at); }
 
 // The file header and the info header, as Qt's own bitmap writer fills them.
-std::array<uchar, HeaderBytes> Header(const QImage& picture, quint32 rowBytes)
+std::array<uchar, HeaderBytes> Header(int width, int height, const QImage& picture,
+                                     quint32 rowBytes)
 {
-    const quint32 pixelBytes = rowBytes * quint32(picture.height());
+    const quint32 pixelBytes = rowBytes * quint32(height);
     std::array<uchar, HeaderBytes> h{};
     h[0] = 'B';
     h[1] = 'M';
     Put(&h[2], quint32(HeaderBytes + pixelBytes));
     Put(&h[10], quint32(HeaderBytes));
     Put(&h[14], quint32(40));
-    Put(&h[18], quint32(picture.width()));
-    Put(&h[22], quint32(picture.height()));
+    Put(&h[18], quint32(width));
+    Put(&h[22], quint32(height));
     Put(&h[26], quint16(1));  // planes
     Put(&h[28], quint16(24)); // bits per pixel; compression 0 is none
     Put(&h[34], pixelBytes);
@@ -54,21 +56,39 @@ void PackRow(const QRgb* from, int width, uchar* to)
     }
 }
 
-// Writes all the bytes. A short write is not yet a failure: trying the rest either finishes or
-// fails with the system's reason (a full disk, a file size limit) for the device to report.
-bool WriteAll(QIODevice& device, const uchar* data, qsizetype size)
-{
-    while (size > 0) {
-        const qint64 written = device.write(reinterpret_cast<const char*>(data), size);
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 } // namespace
+
+BmpWritten WriteBmp24(const QImage& picture, QSize size, const ByteSink& sink)
+{
+    const bool packable = picture.format() == QImage::Format_RGB32
+                          || picture.format() == QImage::Format_ARGB32;
+    const QImage pixels = packable ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    if (pixels.isNull() && !picture.isNull())
+        return BmpWritten::NoMemory;
+    const int width = std::min(size.width(), pixels.width());
+    const int height = std::min(size.height(), pixels.height());
+    if (width <= 0 || height <= 0)
+        return BmpWritten::Empty;
+    const qsizetype rowBytes = (qsizetype(width) * 3 + 3) / 4 * 4;
+    const auto header = Header(width, height, pixels, quint32(rowBytes));
+    if (!sink(header.data(), HeaderBytes))
+        return BmpWritten::SinkRefused;
+
+    const int bandRows = int(std::clamp<qsizetype>(BandBytes / rowBytes, 1, height));
+    // Zeroed once, so that the padding at each row's end stays zero.
+    const std::unique_ptr<uchar[]> band(new (std::nothrow) uchar[std::size_t(rowBytes) * std::size_t(bandRows)]());
+    if (!band)
+        return BmpWritten::NoMemory;
+    for (int y = height - 1; y >= 0;) {
+        uchar* to = band.get();
+        int rows = 0;
+        for (; rows < bandRows && y >= 0; ++rows, --y, to += rowBytes)
+            PackRow(reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), width, to);
+        if (!sink(band.get(), rows * rowBytes))
+            return BmpWritten::SinkRefused;
+    }
+    return BmpWritten::Whole;
+}
 
 bool WriteBmp24(const QImage& picture, QIODevice& device)
 {
@@ -77,22 +97,16 @@ bool WriteBmp24(const QImage& picture, QIODevice& device)
     const QImage image = picture.format() == QImage::Format_RGB32
                              ? picture
                              : picture.convertToFormat(QImage::Format_RGB32);
-    const qsizetype rowBytes = (qsizetype(image.width()) * 3 + 3) / 4 * 4;
-    const auto header = Header(image, quint32(rowBytes));
-    if (!WriteAll(device, header.data(), HeaderBytes))
-        return false;
-
-    const int bandRows = int(std::max<qsizetype>(1, BandBytes / rowBytes));
-    // Zeroed once, so that the padding at each row's end stays zero.
-    std::vector<uchar> band(std::size_t(rowBytes) * std::size_t(std::min(bandRows, image.height())));
-    for (int y = image.height() - 1; y >= 0;) {
-        uchar* to = band.data();
-        int rows = 0;
-        for (; rows < bandRows && y >= 0; ++rows, --y, to += rowBytes)
-            PackRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), image.width(), to);
-        const qsizetype bytes = rows * rowBytes;
-        if (!WriteAll(device, band.data(), bytes))
-            return false;
-    }
-    return true;
+    // A short write is not yet a failure: trying the rest either finishes or fails.
+    const ByteSink toDevice = [&device](const uchar* data, qsizetype size) {
+        while (size > 0) {
+            const qint64 written = device.write(reinterpret_cast<const char*>(data), size);
+            if (written <= 0)
+                return false;
+            data += written;
+            size -= written;
+        }
+        return true;
+    };
+    return WriteBmp24(image, image.size(), toDevice) == BmpWritten::Whole;
 }

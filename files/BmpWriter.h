@@ -2,8 +2,18 @@
 
 #include <QImage>
 
+#include <functional>
+
 class QIODevice;
 
-// Writes the picture to the device as an uncompressed 24-bit Windows bitmap, bottom row first,
-// a band of rows at a time; false when the device would not take it all.
+// Takes the next bytes of the file, all of them, or says false.
+using ByteSink = std::function<bool(const uchar* data, qsizetype size)>;
+
+enum class BmpWritten { Whole, Empty, NoMemory, SinkRefused };
+
+// Writes the top-left `size` pixels of the picture as an uncompressed 24-bit Windows bitmap,
+// bottom row first, a band of rows at a time. An RGB32 or ARGB32 picture is read in place (its
+// alpha dropped); others are converted first.
+BmpWritten WriteBmp24(const QImage& picture, QSize size, const ByteSink& sink);
+// The whole picture, in any format, to a device; false when the device would not take it all.
 bool WriteBmp24(const QImage& picture, QIODevice& device);

@@ -29,10 +29,11 @@ inline const QString OpenFilter = QStringLiteral(
     "|Portable Network Graphic (*.png)|*.png");
 
 // Saves the whole canvas image as a Windows bitmap under a name from the save dialog. Only a
-// save that succeeded names the document; a failed one says why and changes nothing.
+// save that succeeded names the document; a failed one says why and changes nothing. Saving
+// over a file that is not a bitmap asks first, and No changes nothing.
 void SaveCommand(FileContext& ctx);
-// Opens a picture chosen in the open dialog into the canvas. A file that cannot be opened is
-// reported and changes nothing.
+// Opens a picture chosen in the open dialog into the canvas.
 void OpenCommand(FileContext& ctx);
-// Opens a picture file into the canvas as Open does after its dialog; false when it could not.
+// Opens the picture file into the canvas, as the open dialog's choice, and names the document
+// after it. A file that cannot be opened is reported and changes nothing; false then.
 bool OpenPictureFile(FileContext& ctx, const QString& path);

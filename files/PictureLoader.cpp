@@ -1,16 +1,19 @@
 #include "files/PictureLoader.h"
 
-#include <QBuffer>
+#include "files/BmpReading.h"
+#include "files/DecodePlan.h"
+#include "files/PictureFile.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
-
-#include <cstring>
 
 namespace {
 
 LoadedPicture Failure(const QString& reason) { return {QImage(), reason}; }
+
+const QString Damaged = QStringLiteral("the picture is damaged or incomplete");
+const QString NoMemory = QStringLiteral("not enough memory to open the picture");
 
 // A device-independent bitmap without the file header starts with the size of its info
 // header instead of "BM".
@@ -18,17 +21,33 @@ bool IsHeaderlessDib(const QByteArray& head)
 {
     if (head.size() < 16)
         return false;
-    quint32 headerSize = 0;
-    std::memcpy(&headerSize, head.constData(), 4);
-    headerSize = qFromLittleEndian(headerSize);
+    const quint32 headerSize = qFromLittleEndian<quint32>(head.constData());
     return headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108
            || headerSize == 124;
+}
+
+// The format by content. A header-less DIB has no signature to be recognised by; it is read
+// as one only when nothing else claims the content.
+QByteArray FormatOf(QFile& file)
+{
+    QByteArray format;
+    {
+        QImageReader probe(&file);
+        probe.setDecideFormatFromContent(true);
+        format = probe.format().toLower();
+    }
+    if (format.isEmpty() && IsHeaderlessDib(file.peek(16)))
+        format = "dib";
+    file.seek(0);
+    if (format != "bmp" && format != "dib" && format != "png" && format != "jpeg"
+        && format != "gif")
+        return {};
+    return format;
 }
 
 // Lays every pixel over the background; the result is opaque.
 void Composite(QImage& image, QRgb background)
 {
-    image.convertTo(QImage::Format_ARGB32);
     const int br = qRed(background), bg = qGreen(background), bb = qBlue(background);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -44,62 +63,75 @@ void Composite(QImage& image, QRgb background)
     image.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
+// The top-left part of the decoded picture as opaque RGB32, converting only that part; the
+// decoded picture itself when it is that already. Null when there is no memory for it.
+QImage TopLeft(const QImage& decoded, QSize part, QRgb background)
+{
+    part = part.boundedTo(decoded.size());
+    if (decoded.format() == QImage::Format_RGB32 && part == decoded.size())
+        return decoded;
+    QImage view(decoded.constBits(), part.width(), part.height(), decoded.bytesPerLine(),
+                decoded.format());
+    view.setColorTable(decoded.colorTable());
+    const bool transparent = view.hasAlphaChannel();
+    const QImage::Format target = transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    QImage out = view.format() == target ? view.copy() : view.convertToFormat(target);
+    if (!out.isNull() && transparent)
+        Composite(out, background);
+    return out;
+}
+
 } // namespace
 
 LoadedPicture LoadPicture(const QString& path, Colour background)
 {
+    return LoadPicture(path, background, QSize());
+}
+
+LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas)
+{
     if (path.isEmpty())
         return {};
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Failure(QStringLiteral("no such file"));
-    if (info.isDir())
-        return Failure(QStringLiteral("it is a folder, not a file"));
-    // Opening a pipe would wait for a writer, and a device may never end.
-    if (!info.isFile())
-        return Failure(QStringLiteral("it is not a regular file"));
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Failure(file.errorString());
-    if (file.size() == 0)
+    const OpenedFile opened = OpenForReading(path);
+    if (!opened.error.isEmpty())
+        return Failure(opened.error);
+    if (opened.size == 0)
         return Failure(QStringLiteral("the file is empty"));
+    const int fd = opened.fd.Get();
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return Failure(file.errorString());
 
-    // A header-less DIB has no signature to be recognised by; it is read as one only when
-    // nothing else claims the content.
-    QImageReader probe(&file);
-    probe.setDecideFormatFromContent(true);
-    QByteArray format = probe.format().toLower();
-    if (format.isEmpty() && IsHeaderlessDib(file.peek(16)))
-        format = "dib";
-    if (format != "bmp" && format != "dib" && format != "png" && format != "jpeg"
-        && format != "gif")
+    const QByteArray format = FormatOf(file);
+    if (format.isEmpty())
         return Failure(QStringLiteral("not a BMP, DIB, JPEG, GIF or PNG picture"));
-    probe.setDevice(nullptr);
-    file.seek(0);
-    QImageReader reader(&file, format);
+    const bool bitmap = format == "bmp" || format == "dib";
+    // The bitmap decoder leaves unset what the file lacks: a read it cannot finish tells.
+    EndWatch watch(file);
+    QImageReader reader(bitmap ? static_cast<QIODevice*>(&watch) : &file, format);
     reader.setAutoDetectImageFormat(false);
+    const DecodePlan plan = PlanDecoding(format, reader, fd, canvas);
+    if (!plan.refusal.isEmpty())
+        return Failure(plan.refusal);
+    if (plan.decoderClips && plan.part.isValid())
+        reader.setClipRect(QRect(QPoint(), plan.part));
+    reader.setAllocationLimit(plan.allocationMiB > 0 ? plan.allocationMiB : int(MaxPictureBytes >> 20) + 1);
 
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxPictureBytes)
-        return Failure(QStringLiteral("the picture is too large (%1 x %2 pixels)")
-                           .arg(size.width())
-                           .arg(size.height()));
-    reader.setAllocationLimit(int(MaxPictureBytes >> 20) + 1);
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull())
+        return Failure(reader.error() == QImageReader::InvalidDataError ? Damaged
+                                                                        : reader.errorString());
+    if (watch.RanOut())
+        return Failure(Damaged);
 
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return Failure(reader.error() == QImageReader::InvalidDataError
-                           ? QStringLiteral("the picture is damaged or incomplete")
-                           : reader.errorString());
-    if (qint64(image.width()) * image.height() * 4 > MaxPictureBytes)
-        return Failure(QStringLiteral("the picture is too large (%1 x %2 pixels)")
-                           .arg(image.width())
-                           .arg(image.height()));
-
-    if (image.hasAlphaChannel())
-        Composite(image, ToQRgb(background));
-    else if (image.format() != QImage::Format_RGB32)
-        image.convertTo(QImage::Format_RGB32);
+    const QSize part = canvas.isValid() ? canvas.expandedTo(QSize(1, 1)) : decoded.size();
+    QImage image = TopLeft(decoded, part, ToQRgb(background));
+    decoded = QImage();
+    if (image.isNull())
+        return Failure(NoMemory);
+    if (bitmap)
+        if (const BmpRle rle = ReadBmpRle(fd, opened.size, format == "bmp");
+            rle.found && !FillRleGaps(fd, rle, image, ToQRgb(background)))
+            return Failure(NoMemory);
     return {std::move(image), QString()};
 }

@@ -3,6 +3,7 @@
 #include "surface/Colour.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // A picture read from a file, or why it could not be.
@@ -12,9 +13,13 @@ struct LoadedPicture {
     bool ok() const { return error.isEmpty(); }
 };
 
-// The largest picture the program takes, decoded at four bytes a pixel.
+// The most memory a picture's decoding may hold.
 inline constexpr qint64 MaxPictureBytes = qint64(256) << 20;
 
 // Reads a BMP or DIB, JPEG, GIF (its first frame) or PNG picture, deciding the format from
-// the content, not the name. Transparent pixels are laid over the background colour.
+// the content, not the name. Transparent pixels are laid over the background colour. With a
+// canvas size, only the picture's top-left part that the canvas shows is returned, and a
+// JPEG decoder does not even make the rest.
+LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas);
+// The whole picture.
 LoadedPicture LoadPicture(const QString& path, Colour background);

@@ -18,7 +18,7 @@ std::optional<QString> QtDialogHost::GetFileName(QWidget* parent, const FileDial
     const bool save = request.mode == FileDialogRequest::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // An existing file is replaced without a question.
+    // The dialog asks nothing: Save itself asks, and only before replacing what is no bitmap.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(request.nameFilters);
     dialog.setDefaultSuffix(request.defaultSuffix);
@@ -32,4 +32,11 @@ std::optional<QString> QtDialogHost::GetFileName(QWidget* parent, const FileDial
 void QtDialogHost::Message(QWidget* parent, const QString& text)
 {
     QMessageBox::warning(parent, QStringLiteral("daub"), text);
+}
+
+bool QtDialogHost::Ask(QWidget* parent, const QString& question)
+{
+    return QMessageBox::question(parent, QStringLiteral("daub"), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QList>
 #include <QString>
 #include <QtEndian>
@@ -131,8 +132,9 @@ inline void PngChunk(QByteArray& out, const QByteArray& type, const QByteArray& 
     out.append(be, 4);
 }
 
-// A well-formed PNG whose header declares the given size, with one short row of data.
-inline QByteArray PngDeclaring(quint32 w, quint32 h)
+// A well-formed PNG whose header declares the given size and pixel kind (8-bit RGB unless
+// told), with one short row of data.
+inline QByteArray PngDeclaring(quint32 w, quint32 h, int bitDepth = 8, int colourType = 2)
 {
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
@@ -141,11 +143,74 @@ inline QByteArray PngDeclaring(quint32 w, quint32 h)
     header.append(be, 4);
     qToBigEndian(h, be);
     header.append(be, 4);
-    header.append("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+    header.append(char(bitDepth));
+    header.append(char(colourType));
+    header.append("\x00\x00\x00", 3);
     PngChunk(out, "IHDR", header);
     PngChunk(out, "IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
     PngChunk(out, "IEND", QByteArray());
     return out;
+}
+
+inline QByteArray ProgressiveJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes;
+}
+
+// The JPEG with its last scan's header repeated until it has `scans` scans, each repeat with
+// a few bytes of data: a file of a few hundred kilobytes that makes a decoder go over every
+// block of the picture once for each scan.
+inline QByteArray WithScans(const QByteArray& jpeg, int scans)
+{
+    const qsizetype last = jpeg.lastIndexOf("\xFF\xDA");
+    const QByteArray header = jpeg.mid(last, 2 + qFromBigEndian<quint16>(jpeg.constData() + last + 2));
+    QByteArray out = jpeg.left(jpeg.size() - 2);
+    for (qsizetype n = jpeg.count("\xFF\xDA"); n < scans; ++n)
+        out += header + QByteArray(7, '\0');
+    return out + jpeg.right(2);
+}
+
+// A run-length-encoded bitmap, 8 or 4 bits a pixel, of the given data and colours; with the
+// file header, or as a header-less DIB. A negative height stands for a top-down picture.
+inline QByteArray RleBmp(int w, int h, int bits, const QList<QRgb>& colours,
+                         const QByteArray& data, bool fileHeader = true)
+{
+    auto put32 = [](QByteArray& out, quint32 v) {
+        char le[4];
+        qToLittleEndian(v, le);
+        out.append(le, 4);
+    };
+    QByteArray info;
+    put32(info, 40);
+    put32(info, quint32(w));
+    put32(info, quint32(h));
+    Put16(info, 1);
+    Put16(info, bits);
+    put32(info, bits == 8 ? 1 : 2);
+    put32(info, quint32(data.size()));
+    put32(info, 2835);
+    put32(info, 2835);
+    put32(info, quint32(colours.size()));
+    put32(info, 0);
+    for (const QRgb c : colours) {
+        info.append(char(qBlue(c)));
+        info.append(char(qGreen(c)));
+        info.append(char(qRed(c)));
+        info.append(char(0));
+    }
+    if (!fileHeader)
+        return info + data;
+    QByteArray out("BM");
+    put32(out, quint32(14 + info.size() + data.size()));
+    put32(out, 0);
+    put32(out, quint32(14 + info.size()));
+    return out + info + data;
 }
 
 } // namespace fixtures

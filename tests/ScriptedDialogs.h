@@ -9,15 +9,20 @@
 #include <optional>
 
 // Answers dialogs from a script and records what was asked and shown; nothing ever blocks.
-// A dialog with no reply left is cancelled.
+// A dialog with no reply left is cancelled, and a question with no answer left gets No.
 class ScriptedDialogs final : public DialogHost {
 public:
+    // A file name reply that takes the name the dialog starts with, as pressing Enter does.
+    static inline const QString Enter = QStringLiteral("\n(Enter)");
+
     std::deque<std::optional<QColor>> colours;
     std::deque<std::optional<QString>> fileNames;
+    std::deque<bool> answers;
 
     QList<QColor> colourStarts;          // the colour each colour dialog started from
     QList<FileDialogRequest> fileRequests;
     QStringList messages;
+    QStringList questions;
     std::function<void()> whileShown; // runs inside every dialog, to look at the program then
 
     std::optional<QColor> GetColour(QWidget*, const QColor& initial) override
@@ -32,9 +37,19 @@ public:
         fileRequests << request;
         if (whileShown)
             whileShown();
-        return Next(fileNames);
+        const std::optional<QString> reply = Next(fileNames);
+        return reply == Enter ? request.fileName : reply;
     }
     void Message(QWidget*, const QString& text) override { messages << text; }
+    bool Ask(QWidget*, const QString& question) override
+    {
+        questions << question;
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
 
 private:
     template <typename T>

@@ -71,6 +71,22 @@ private slots:
         QCOMPARE(Ours(image), Qts(image.convertToFormat(QImage::Format_RGB32)));
     }
 
+    // Only the size asked for is written, read in place from a buffer that may be larger.
+    void writesThePartOfABuffer()
+    {
+        const QImage buffer = Pixels(QSize(9, 5), QImage::Format_RGB32, 3);
+        QByteArray bytes;
+        const ByteSink sink = [&bytes](const uchar* data, qsizetype size) {
+            bytes.append(reinterpret_cast<const char*>(data), size);
+            return true;
+        };
+        QCOMPARE(WriteBmp24(buffer, QSize(6, 4), sink), BmpWritten::Whole);
+        QCOMPARE(bytes, Qts(buffer.copy(0, 0, 6, 4)));
+        const ByteSink refuses = [](const uchar*, qsizetype) { return false; };
+        QCOMPARE(WriteBmp24(buffer, QSize(6, 4), refuses), BmpWritten::SinkRefused);
+        QCOMPARE(WriteBmp24(buffer, QSize(0, 4), sink), BmpWritten::Empty);
+    }
+
     void reportsADeviceThatRefuses()
     {
         QByteArray bytes;

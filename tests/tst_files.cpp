@@ -1,5 +1,7 @@
 #include "Fixtures.h"
 #include "FormFixture.h"
+#include "core/CommonDialog.h"
+#include "files/OpenSave.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -112,15 +114,18 @@ private slots:
         QCOMPARE(f.form->windowTitle(), Path("pic.bmp") + " - 640x480");
     }
 
-    void saveReplacesAnExistingFile()
+    void saveReplacesAnExistingBitmap()
     {
-        QVERIFY(fixtures::Write(Path("old.bmp"), "old contents"));
+        const QByteArray old = fixtures::Encoded(QImage(4, 4, QImage::Format_RGB32), "BMP");
+        QVERIFY(fixtures::Write(Path("old.bmp"), old));
         FormFixture f;
         Scribble(f);
         f.dialogs.fileNames.push_back(Path("old.bmp"));
         f.Choose(1);
         QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(f.dialogs.questions.isEmpty());
         QCOMPARE(Bytes(Path("old.bmp")).left(2), QByteArray("BM"));
+        QVERIFY(Bytes(Path("old.bmp")) != old);
         QCOMPARE(QDir(dir.path()).entryList({"old.bmp*"}), QStringList{"old.bmp"});
     }
 
@@ -204,6 +209,38 @@ private slots:
         f.Drag({{0, 0}, {5, 0}});
         QCOMPARE(f.surface().Point(1, 0), Black);
         QCOMPARE(f.surface().Point(1, 1), RGB(0, 0, 255));
+    }
+
+    // A file handed over without the dialog, as a drop does, goes the way of a chosen one.
+    void openingAFileAsTheDialogWould()
+    {
+        QImage small(3, 2, QImage::Format_RGB32);
+        small.fill(qRgb(0, 0, 255));
+        QVERIFY(fixtures::Write(Path("dropped.png"), fixtures::Encoded(small, "PNG")));
+        ScriptedDialogs dialogs;
+        CommonDialog cd(dialogs);
+        Surface canvas(QSize(640, 480));
+        QString docName;
+        int layouts = 0;
+        FileContext ctx{nullptr, cd, dialogs, canvas, docName, [&layouts] { ++layouts; }};
+        QVERIFY(OpenPictureFile(ctx, Path("dropped.png")));
+        QCOMPARE(canvas.Point(2, 1), RGB(0, 0, 255));
+        QCOMPARE(canvas.Point(3, 1), White);
+        QCOMPARE(docName, Path("dropped.png"));
+        QCOMPARE(cd.FileName, Path("dropped.png"));
+        QCOMPARE(layouts, 1);
+        SaveCommand(ctx); // cancelled
+        QCOMPARE(dialogs.fileRequests.size(), 1);
+        QCOMPARE(dialogs.fileRequests[0].fileName, Path("dropped.bmp"));
+
+        const QImage before = canvas.Image().copy();
+        QVERIFY(!OpenPictureFile(ctx, Path("missing.png")));
+        QCOMPARE(dialogs.messages,
+                 QStringList{"Could not open " + Path("missing.png") + ": No such file or directory"});
+        QCOMPARE(canvas.Image(), before);
+        QCOMPARE(docName, Path("dropped.png"));
+        QCOMPARE(cd.FileName, Path("missing.png"));
+        QCOMPARE(layouts, 1);
     }
 
     void cancelDoesNothing()

@@ -3,7 +3,6 @@
 #include "FormFixture.h"
 
 #include <QDir>
-#include <QImageWriter>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
@@ -27,17 +26,6 @@ QImage Picture(QImage::Format format)
     return image;
 }
 
-QByteArray ProgressiveJpeg(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    writer.write(image);
-    return bytes;
-}
-
 struct Base {
     QString stem, ext;
     QByteArray bytes;
@@ -54,7 +42,7 @@ std::vector<Base> Bases()
     const QByteArray alphaPng = fixtures::Encoded(Picture(QImage::Format_ARGB32), "PNG");
     const QByteArray palettePng = fixtures::Encoded(indexed, "PNG");
     const QByteArray jpeg = fixtures::Encoded(rgb, "JPEG", 90);
-    const QByteArray progressive = ProgressiveJpeg(rgb);
+    const QByteArray progressive = fixtures::ProgressiveJpeg(rgb);
     const QList<QList<int>> frames{{0, 1, 2, 3, 3, 2, 1, 0, 0, 0, 1, 1, 2, 2, 3, 3, 0, 1, 2, 3},
                                    {3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0, 1, 2, 3, 0}};
     const QByteArray gif = fixtures::Gif(
