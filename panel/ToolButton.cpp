@@ -2,6 +2,7 @@
 
 #include "panel/Contrast.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -31,6 +32,15 @@ void ToolButton::paintEvent(QPaintEvent* event)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+}
+
+void ToolButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter)
+        return QToolButton::keyPressEvent(event);
+    if (!event->isAutoRepeat())
+        click();
 }
 
 StripRule::StripRule(QWidget* parent) : QFrame(parent)

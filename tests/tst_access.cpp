@@ -149,6 +149,22 @@ private slots:
         QVERIFY(!ringChanged(3));
     }
 
+    void keysChooseTools()
+    {
+        FormFixture f;
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        const QList<std::pair<int, Qt::Key>> presses{{13, Qt::Key_Space}, {4, Qt::Key_Return}, {6, Qt::Key_Enter}};
+        for (const auto& [index, key] : presses) {
+            QAbstractButton* button = f.toolbar().Button(index);
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, key);
+            QCOMPARE(f.toolbar().Value(index), 1);
+        }
+        QCOMPARE(int(f.state().tool), 3);
+        QTest::keyClick(f.toolbar().Button(1), Qt::Key_Return); // save, cancelled
+        QCOMPARE(f.dialogs.fileRequests.size(), 1);
+    }
+
     void keysPressThePressAreas()
     {
         FormFixture f;
