@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QTimer>
 
@@ -111,6 +112,9 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         return new Described(w, {QAccessible::Button, nullptr, {}, Click});
     if (className == QLatin1String("StripRule"))
         return new Described(w, {QAccessible::Separator});
+    // The program's own windows; Qt's dialogs keep theirs.
+    if (w->isWindow() && !qobject_cast<QDialog*>(w) && className == QLatin1String(w->metaObject()->className()))
+        return new Described(w, {QAccessible::Window});
     return nullptr;
 }
 

@@ -196,6 +196,7 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("presses");
+        QTest::addRow("window") << "Form1" << int(QAccessible::Window) << "Untitled 1 - 640x480" << false;
         QTest::addRow("canvas") << "Picture1" << int(QAccessible::Canvas) << "Canvas" << false;
         QTest::addRow("tool strip") << "Toolbar1" << int(QAccessible::ToolBar) << "Tools" << false;
         QTest::addRow("side panel") << "Frame1" << int(QAccessible::Client) << "Side panel" << false;
@@ -215,8 +216,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, presses);
         FormFixture f;
-        QWidget* widget = control.isEmpty() ? f.toolbar().findChild<QFrame*>()
-                                            : f.form->findChild<QWidget*>(control);
+        QWidget* widget = control.isEmpty()         ? f.toolbar().findChild<QFrame*>()
+                          : control == "Form1" ? f.form.get()
+                                               : f.form->findChild<QWidget*>(control);
         QVERIFY(widget);
         QAccessibleInterface* iface = Accessible(widget);
         QVERIFY(iface);

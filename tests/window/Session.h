@@ -18,6 +18,9 @@ public:
         QString program;
         int scale = 1;
         QString display;
+        // A private session bus: the program then keeps its accessibility on, for the test to
+        // read as a screen reader would. None: the program gets no session bus at all.
+        QString busAddress;
     };
 
     Session(const Options& options, const QString& workDir);
@@ -33,6 +36,8 @@ public:
     const QString& error() const { return error_; }
 
     const QRect& frame() const { return frame_; }
+    qulonglong window() const { return window_; }
+    qint64 processId() const { return program_.processId(); }
     std::optional<QString> Title();
     bool WaitForTitle(const QString& title);
 
@@ -41,6 +46,11 @@ public:
     // Waits until the screen shows that button pressed, and no other tool.
     bool WaitForPressed(int button);
     bool PickColour(int cell);
+    // A click on a bare part of the tool strip, which brings the window to the front and does
+    // nothing else.
+    bool Activate();
+    // Keys typed into the window, in xdotool's names ("Right", "space"), the pointer resting.
+    bool Keys(const QString& keys);
     bool ClickCanvas(QPoint p);
     // A drag with the left button along a path, waiting at each corner until the screen shows
     // it in the stroke's colour: Qt merges pointer moves that queue up, and a merged corner
