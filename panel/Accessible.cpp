@@ -17,8 +17,8 @@
 
 namespace {
 
-// A control whose role Qt cannot guess: a fixed name where the control has none, a description
-// read from the control, and a press where it acts. One class for all keeps start-up lean.
+// A control whose role Qt cannot guess, with a description read from the control and a press
+// where it acts. One class for all of them keeps start-up lean.
 class Described final : public QAccessibleWidget {
 public:
     using Describe = QString (*)(const QWidget&);
@@ -26,17 +26,14 @@ public:
     struct Traits {
         QAccessible::Role role;
         Describe describe = nullptr;
-        QString name = {};
         Press press = nullptr;
     };
-    Described(QWidget* w, Traits traits) : QAccessibleWidget(w, traits.role), traits_(std::move(traits)) {}
+    Described(QWidget* w, Traits traits) : QAccessibleWidget(w, traits.role), traits_(traits) {}
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Description && traits_.describe)
             return traits_.describe(*widget());
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && !traits_.name.isEmpty())
-            return traits_.name;
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override
@@ -98,7 +95,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     if (className == QLatin1String("Palette"))
         return new PaletteAccessible(static_cast<Palette*>(w));
     if (className == QLatin1String("PressArea"))
-        return new Described(w, {QAccessible::Button, nullptr, {}, Activate});
+        return new Described(w, {QAccessible::Button, nullptr, Activate});
     if (className == QLatin1String("Canvas"))
         return new Described(w, {QAccessible::Canvas});
     if (className == QLatin1String("Toolbar"))
@@ -109,7 +106,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         return new Described(w, {QAccessible::Graphic, LineWidth});
     // The tools choose one of a set; save and load run at once.
     if (className == QLatin1String("ToolButton"))
-        return new Described(w, {QAccessible::Button, nullptr, {}, Click});
+        return new Described(w, {QAccessible::Button, nullptr, Click});
     if (className == QLatin1String("StripRule"))
         return new Described(w, {QAccessible::Separator});
     // The program's own windows; Qt's dialogs keep theirs.

@@ -219,7 +219,9 @@ private slots:
             const QColor outer = shown.At(QPoint(r.left(), r.center().y()));
             const QColor inner = shown.At(QPoint(r.left() + 1, r.center().y()));
             QVERIFY2(std::max(ContrastRatio(outer, colour), ContrastRatio(inner, colour)) >= ControlContrast,
-                     qPrintable(QStringLiteral("cell %1: %2; %3").arg(cell).arg(Describe(outer, colour), Describe(inner, colour))));
+                     qPrintable(QStringLiteral("cell %1: %2; %3")
+                                    .arg(cell)
+                                    .arg(Describe(outer, colour), Describe(inner, colour))));
             QCOMPARE(shown.At(r.center()), colour);
         }
     }

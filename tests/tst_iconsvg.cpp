@@ -31,7 +31,8 @@ private slots:
             svg.render(&painter);
         }
         expected.convertTo(QImage::Format_ARGB32);
-        const QImage painted = AppIcon().pixmap(QSize(side, side), 1).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage painted =
+            AppIcon().pixmap(QSize(side, side), 1).toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(painted.size(), expected.size());
         int far = 0;
         for (int y = 0; y < side; ++y)

@@ -15,8 +15,8 @@ std::optional<QList<QImage>> WindowIcons(const QString& display, qulonglong wind
     xprop.start("xprop", {"-id", QString::number(window), "-notype", "-f", "_NET_WM_ICON", "32c",
                           " $0+\n", "_NET_WM_ICON"});
     if (!xprop.waitForFinished(10'000) || xprop.exitCode() != 0) {
-        error = "xprop: " + (xprop.error() == QProcess::UnknownError ? QString::fromLocal8Bit(xprop.readAllStandardError())
-                                                                     : xprop.errorString());
+        const bool ran = xprop.error() == QProcess::UnknownError;
+        error = "xprop: " + (ran ? QString::fromLocal8Bit(xprop.readAllStandardError()) : xprop.errorString());
         return std::nullopt;
     }
     const QString text = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();

@@ -193,9 +193,10 @@ private slots:
             {"list item", "Bright red"},    {"push button", "Colour"},   {"push button", "Line width"},
             {"graphic", "Current colour"}, {"graphic", "Current line width"}};
         for (const auto& [role, name] : expected)
-            QVERIFY2(Atspi::Find(tree, role, name), qPrintable(QStringLiteral("no %1 \"%2\"").arg(role, name)));
-        QCOMPARE(std::count_if(tree.cbegin(), tree.cend(), [](const Atspi::Entry& e) { return e.role == "list item"; }),
-                 16);
+            QVERIFY2(Atspi::Find(tree, role, name),
+                     qPrintable(QStringLiteral("no %1 \"%2\"").arg(role, name)));
+        const auto isItem = [](const Atspi::Entry& e) { return e.role == "list item"; };
+        QCOMPARE(std::count_if(tree.cbegin(), tree.cend(), isItem), 16);
     }
 
     void aScreenReaderPicksAColour()
