@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "panel/AppIcon.h"
 #include "panel/QtDialogHost.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     QApplication app(qtArgc, argv);
     // Lets the desktop match the window to its entry, daub.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("daub"));
+    QApplication::setWindowIcon(AppIcon());
     QtDialogHost dialogs;
     Form1 form(dialogs);
     form.Form_Load(Form1::CommandLineText(arguments));

@@ -2,6 +2,7 @@
 
 #include "core/NativePath.h"
 
+#include "panel/LineWidthIcon.h"
 #include "panel/Palette.h"
 #include "panel/PressArea.h"
 #include "panel/SampleLine.h"
@@ -9,6 +10,7 @@
 #include "panel/Toolbar.h"
 #include "tools/Canvas.h"
 
+#include <QAbstractButton>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QTimer>
@@ -47,6 +49,7 @@ void Form1::CreateControls()
     // The side panel lies in front of the tool strip's band.
     ui_.Frame1 = new QWidget(this);
     ui_.Frame1->setObjectName("Frame1");
+    ui_.Frame1->setAccessibleName("Side panel");
     ui_.Frame1->setAutoFillBackground(true);
     place(ui_.Frame1, Design::Frame1);
 
@@ -68,6 +71,10 @@ void Form1::CreateControls()
     ui_.Linewidth->setAccessibleName("Line width");
     place(ui_.Linewidth, Design::Linewidth);
     ui_.Frame1->raise();
+    // The keyboard goes down the window: the tool strip, then the side panel from the top.
+    setTabOrder(ui_.Toolbar1->Button(Toolbar::ButtonCount), ui_.Linewidth);
+    setTabOrder(ui_.Linewidth, ui_.Image1);
+    setTabOrder(ui_.Image1, ui_.Picture2);
 
     ui_.mnupt = new QMenu(QStringLiteral("ptsizes"), this);
     ui_.mnupt->setObjectName("mnupt");
@@ -75,6 +82,7 @@ void Form1::CreateControls()
         QAction* item = ui_.mnupt->addAction(QStringLiteral("%1pt").arg(i));
         item->setObjectName(QStringLiteral("pt%1").arg(i));
         item->setCheckable(true);
+        item->setIcon(LineWidthIcon(i));
         ui_.pt[std::size_t(i)] = item;
     }
     ConnectHandlers();

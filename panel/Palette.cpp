@@ -1,8 +1,11 @@
 #include "panel/Palette.h"
 
+#include "panel/Accessible.h"
+#include "panel/Contrast.h"
+#include "panel/PaletteCells.h"
 #include "tools/Canvas.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -13,6 +16,7 @@ Palette::Palette(double twipsPerPixel, QWidget* parent)
     setObjectName("Picture2");
     setAccessibleName("Palette");
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void Palette::SetHeight(int pixels)
@@ -28,11 +32,56 @@ void Palette::Refresh()
         update(dirty);
 }
 
+QRect Palette::CellRect(int cell) const
+{
+    // The panel cuts off the palette's last column of pixels: what is left shows the cell.
+    QRect shown = rect();
+    if (const QWidget* container = parentWidget())
+        shown &= container->rect().translated(-pos());
+    return PaletteCells::Pixels(cell, surface_.Scale(), surface_.Size()) & shown;
+}
+
+void Palette::SetFocusCell(int cell)
+{
+    if (cell < 0 || cell >= PaletteCells::Count || cell == focusCell_)
+        return;
+    update(CellRect(focusCell_));
+    focusCell_ = cell;
+    update(CellRect(focusCell_));
+    if (hasFocus())
+        AnnounceFocus(this, focusCell_);
+}
+
+void Palette::PressCell(int cell) { PressCell(cell, 0); }
+
+void Palette::PressCell(int cell, std::int16_t shift)
+{
+    const QPointF at = PaletteCells::Centre(cell);
+    emit MouseDown(1, shift, float(at.x()), float(at.y()));
+}
+
 void Palette::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     for (const QRect& r : event->region())
         painter.drawImage(r, surface_.Buffer(), r);
+    // Frames go over the shown picture only: a press on one still finds its cell's colour.
+    const StateColours colours = StateColours::For(palette());
+    painter.setPen(colours.frame);
+    painter.setBrush(Qt::NoBrush);
+    for (int cell = 0; cell < PaletteCells::Count; ++cell)
+        if (const QRect r = CellRect(cell); !r.isEmpty())
+            painter.drawRect(r.adjusted(0, 0, -1, -1));
+    if (hasFocus()) {
+        // Two rings, dark and light, show on every colour of the palette.
+        const QRect r = CellRect(focusCell_);
+        painter.setPen(colours.focus);
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        painter.setPen(ContrastRatio(colours.focus, Qt::black) > ContrastRatio(colours.focus, Qt::white)
+                           ? Qt::black
+                           : Qt::white);
+        painter.drawRect(r.adjusted(1, 1, -2, -2));
+    }
 }
 
 void Palette::mousePressEvent(QMouseEvent* event)
@@ -40,7 +89,44 @@ void Palette::mousePressEvent(QMouseEvent* event)
     const std::int16_t button = ButtonCode(event->button());
     if (button == 0)
         return QWidget::mousePressEvent(event);
-    const QPointF p =
-        PixelCoordinates(PointerPosition(*event), devicePixelRatioF()) * surface_.Scale();
+    const QPointF pixel = PixelCoordinates(PointerPosition(*event), devicePixelRatioF());
+    const QPointF p = pixel * surface_.Scale();
+    // The keyboard carries on from the cell last pressed.
+    SetFocusCell(PaletteCells::AtPixel(pixel.toPoint(), surface_.Scale(), surface_.Size()));
     emit MouseDown(button, ShiftCode(event->modifiers()), float(p.x()), float(p.y()));
+}
+
+void Palette::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        SetFocusCell(PaletteCells::Moved(focusCell_, event->key()));
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            PressCell(focusCell_, ShiftCode(event->modifiers()));
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void Palette::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update(CellRect(focusCell_));
+    AnnounceFocusSoon(this, focusCell_);
+}
+
+void Palette::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update(CellRect(focusCell_));
 }

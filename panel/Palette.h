@@ -7,7 +7,9 @@
 #include <cstdint>
 
 // The palette control: a picture box measured in twips that start-up paints the colour cells
-// into. Presses arrive as MouseDown with X and Y in its twips.
+// into. Presses arrive as MouseDown with X and Y in its twips. On screen each cell has a thin
+// frame; the keyboard moves a focus frame over the cells, and Space or Enter presses the cell
+// it is on.
 class Palette : public QWidget {
     Q_OBJECT
 
@@ -19,13 +21,26 @@ public:
     void SetHeight(int pixels);
     void Refresh();
 
+    // The cell the keyboard is on, and the pixels a cell shows in on screen.
+    int FocusCell() const { return focusCell_; }
+    void SetFocusCell(int cell);
+    QRect CellRect(int cell) const;
+    // A press of the left button in the middle of a cell.
+    void PressCell(int cell);
+
 signals:
     void MouseDown(std::int16_t button, std::int16_t shift, float X, float Y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void PressCell(int cell, std::int16_t shift);
+
     Surface surface_;
+    int focusCell_ = 0;
 };

@@ -1,11 +1,14 @@
 #include "panel/SampleLine.h"
 
+#include "panel/Accessible.h"
+
 #include <QPainter>
 
 SampleLine::SampleLine(QPoint from, int toX, QWidget* parent)
     : QWidget(parent), length_(toX - from.x())
 {
     setObjectName("Line1");
+    setAccessibleName("Current line width");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // Room for the widest pen around the line, whose centre runs through `from`.
     setGeometry(from.x() - MaxWidth / 2, from.y() - MaxWidth / 2, length_ + MaxWidth + 1,
@@ -18,6 +21,7 @@ void SampleLine::SetBorderWidth(int width)
         return;
     borderWidth_ = width;
     update();
+    AnnounceDescription(this);
 }
 
 void SampleLine::paintEvent(QPaintEvent*)

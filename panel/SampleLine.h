@@ -5,6 +5,8 @@
 // Line1: the sample of the current line width, a horizontal line between two points of its
 // container. It takes no pointer events.
 class SampleLine : public QWidget {
+    Q_OBJECT
+
 public:
     SampleLine(QPoint from, int toX, QWidget* parent = nullptr);
 

@@ -1,10 +1,13 @@
 #include "panel/Shape.h"
 
+#include "panel/Accessible.h"
+
 #include <QPainter>
 
 Shape::Shape(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Shape1");
+    setAccessibleName("Current colour");
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -15,6 +18,7 @@ bool Shape::SetFillColor(Colour c)
     if (c != fillColor_) {
         fillColor_ = c;
         update();
+        AnnounceDescription(this);
     }
     return true;
 }

@@ -7,6 +7,8 @@
 // Shape1, the swatch: a solid-filled rectangle showing the drawing colour. Like every shape it
 // takes no pointer events; the press area over it does.
 class Shape : public QWidget, public Swatch {
+    Q_OBJECT
+
 public:
     explicit Shape(QWidget* parent = nullptr);
 

@@ -1,10 +1,8 @@
 #include "panel/Toolbar.h"
 
 #include "core/EditorState.h"
+#include "panel/ToolButton.h"
 #include "panel/ToolIcons.h"
-
-#include <QFrame>
-#include <QToolButton>
 
 namespace {
 
@@ -27,6 +25,7 @@ QString Toolbar::TooltipText(int index)
 Toolbar::Toolbar(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Toolbar1");
+    setAccessibleName("Tools");
     setAutoFillBackground(true);
     int y = Margin;
     int column = 0;
@@ -37,14 +36,12 @@ Toolbar::Toolbar(QWidget* parent) : QWidget(parent)
                 column = 0;
                 y += ButtonHeight;
             }
-            auto* rule = new QFrame(this);
-            rule->setFrameShape(QFrame::HLine);
-            rule->setFrameShadow(QFrame::Sunken);
+            auto* rule = new StripRule(this);
             rule->setGeometry(Margin, y, 2 * ButtonWidth, SeparatorHeight);
             y += SeparatorHeight;
             widget = rule;
         } else {
-            auto* button = new QToolButton(this);
+            auto* button = new ToolButton(this);
             button->setObjectName(QStringLiteral("Button%1").arg(index));
             button->setToolTip(TooltipText(index));
             button->setAccessibleName(TooltipText(index));

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWindow>
 
 #include <cmath>
@@ -186,19 +187,24 @@ private slots:
                                     .arg(at.y())));
     }
 
-    // A press on the palette picks the colour shown under the pointer, at every device row.
+    // A press on the palette picks the colour shown under the pointer, at every device row:
+    // the colour of the cells' picture, which the screen shows under their thin frames.
     void paletteGivesTheColourUnderThePointer()
     {
         FormFixture f;
         const Pointer pointer(*f.form);
-        const QWidget& palette = *f.form->ui().Picture2;
-        const QImage shown = f.form->grab().toImage();
-        const QPoint origin = palette.mapTo(f.form.get(), QPoint());
-        const int column = DeviceOf(origin.x() + 5, pointer.Ratio());
-        for (int d = DeviceOf(origin.y(), pointer.Ratio());
-             d < DeviceOf(origin.y() + 8 * 12, pointer.Ratio()); ++d) {
-            pointer.Press(QPoint(column, d));
-            pointer.Release(QPoint(column, d));
+        const Palette& palette = *f.form->ui().Picture2;
+        const qreal ratio = pointer.Ratio();
+        const QPointF origin = QPointF(palette.mapTo(f.form.get(), QPoint())) * ratio;
+        QCOMPARE(origin, QPointF(origin.toPoint()));
+        QImage shown((QSizeF(palette.size()) * ratio).toSize(), QImage::Format_RGB32);
+        shown.setDevicePixelRatio(ratio);
+        QPainter(&shown).drawImage(palette.rect(), palette.surface().Buffer(), palette.rect());
+        const int column = DeviceOf(5, ratio);
+        for (int d = 0; d < DeviceOf(8 * 12, ratio); ++d) {
+            const QPoint at = origin.toPoint() + QPoint(column, d);
+            pointer.Press(at);
+            pointer.Release(at);
             QCOMPARE(ToQRgb(f.form->ui().Shape1->FillColor()), shown.pixel(column, d));
         }
     }

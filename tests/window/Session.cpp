@@ -59,6 +59,12 @@ bool Session::Start(const QString& picture)
         env.remove("QT_SCALE_FACTOR");
     else
         env.insert("QT_SCALE_FACTOR", QString::number(options_.scale));
+    if (options_.busAddress.isEmpty()) {
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+    } else {
+        env.insert("DBUS_SESSION_BUS_ADDRESS", options_.busAddress);
+        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
     // Qt's file dialog keeps its history under the home folder: give it a private one.
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
         env.insert(name, workDir_);
@@ -160,6 +166,11 @@ bool Session::WaitForPressed(int button)
 bool Session::PickColour(int cell)
 {
     return Did(xdo_.Click(ToScreen(WindowMap::PaletteCell(cell)))) && Rest();
+}
+
+bool Session::Activate()
+{
+    return Did(xdo_.Click(ToScreen(WindowMap::StripBackground))) && Rest();
 }
 
 bool Session::ClickCanvas(QPoint p) { return Did(xdo_.Click(ToScreen(p))) && Rest(); }

@@ -18,6 +18,9 @@ public:
         QString program;
         int scale = 1;
         QString display;
+        // A private session bus: the program then keeps its accessibility on, for the test to
+        // read as a screen reader would. None: the program gets no session bus at all.
+        QString busAddress;
     };
 
     Session(const Options& options, const QString& workDir);
@@ -33,6 +36,8 @@ public:
     const QString& error() const { return error_; }
 
     const QRect& frame() const { return frame_; }
+    qulonglong window() const { return window_; }
+    qint64 processId() const { return program_.processId(); }
     std::optional<QString> Title();
     bool WaitForTitle(const QString& title);
 
@@ -41,6 +46,12 @@ public:
     // Waits until the screen shows that button pressed, and no other tool.
     bool WaitForPressed(int button);
     bool PickColour(int cell);
+    // A click on a bare part of the tool strip, which brings the window to the front and does
+    // nothing else.
+    bool Activate();
+    // Keys typed into the window, in xdotool's names ("Right", "space", "ctrl+z"), the pointer
+    // resting; the window is given the keyboard focus first if it lost it.
+    bool Keys(const QString& keys);
     bool ClickCanvas(QPoint p);
     // A drag with the left button along a path, waiting at each corner until the screen shows
     // it in the stroke's colour: Qt merges pointer moves that queue up, and a merged corner
@@ -55,8 +66,7 @@ public:
     bool SaveAs(const QString& path);
     // Presses the keys that open a file dialog, then answers it with the path as SaveAs does.
     bool OpenWithKeys(const QString& keys, const QString& path);
-    // Keys pressed in the program's window, as xdotool names them ("ctrl+z").
-    bool Keys(const QString& keys);
+
     bool WaitForDialogToClose();
 
     // Waits until the window shows what the check wants; returns the last mismatch, or empty.

@@ -1,15 +1,28 @@
+#include "Atspi.h"
 #include "Drawing.h"
 #include "Session.h"
+#include "SessionBus.h"
+#include "WindowIcons.h"
 #include "XServer.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Drawing;
 namespace Map = WindowMap;
+
+// Skips the slot without a session bus, and fails it when the program cannot be found there.
+#define SCREEN_READER()                                                                           \
+    do {                                                                                          \
+        if (!bus_->running())                                                                     \
+            QSKIP(qPrintable("no D-Bus session for the screen reader's view: " + bus_->error())); \
+        QString why;                                                                              \
+        QVERIFY2(StartScreenReader(why), qPrintable(why));                                        \
+    } while (false)
 
 // The real program on a private X server, driven with real pointer and key input. The slots
 // run in order as one session: each step builds on the canvas the ones before it left.
@@ -25,6 +38,10 @@ private slots:
         QVERIFY2(dir_.isValid(), qPrintable(dir_.errorString()));
         picturePath_ = dir_.filePath("start.png");
         QVERIFY(Picture().save(picturePath_));
+        // Without a session bus only the screen reader's checks are skipped.
+        bus_ = std::make_unique<SessionBus>(dir_.path(), options_.display, 10'000);
+        if (bus_->running())
+            options_.busAddress = bus_->address();
         session_ = std::make_unique<Session>(options_, dir_.path());
         QVERIFY2(session_->Start(picturePath_), qPrintable(session_->error()));
     }
@@ -144,6 +161,80 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
+    void theWindowOffersItsIcon()
+    {
+        QString error;
+        const auto icons = WindowIcons(options_.display, session_->window(), error);
+        QVERIFY2(icons, qPrintable(error));
+        QList<QSize> sizes;
+        for (const QImage& icon : *icons) {
+            sizes << icon.size();
+            // The picture of the palette board, neither blank nor a filled square.
+            const double covered = Covered(icon);
+            QVERIFY2(covered > 0.4 && covered < 0.8,
+                     qPrintable(QStringLiteral("the %1 px icon covers %2").arg(icon.width()).arg(covered)));
+        }
+        QList<QSize> expected;
+        for (const int side : {16, 24, 32, 48, 64})
+            expected << QSize(side, side) * options_.scale;
+        QCOMPARE(sizes, expected);
+    }
+
+    void everyControlIsNamedForScreenReaders()
+    {
+        SCREEN_READER();
+        const QList<Atspi::Entry> tree = atspi_->Walk(app_);
+        qInfo("The tree a screen reader reads:\n%s", qPrintable(Atspi::Describe(tree)));
+        const QStringList faults = Atspi::Faults(tree);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        const QList<std::pair<QString, QString>> expected{
+            {"canvas", "Canvas"},           {"tool bar", "Tools"},       {"push button", "save"},
+            {"radio button", "Oval"},       {"filler", "Side panel"},    {"list", "Palette"},
+            {"list item", "Bright red"},    {"push button", "Colour"},   {"push button", "Line width"},
+            {"graphic", "Current colour"}, {"graphic", "Current line width"}};
+        for (const auto& [role, name] : expected)
+            QVERIFY2(Atspi::Find(tree, role, name),
+                     qPrintable(QStringLiteral("no %1 \"%2\"").arg(role, name)));
+        const auto isItem = [](const Atspi::Entry& e) { return e.role == "list item"; };
+        QCOMPARE(std::count_if(tree.cbegin(), tree.cend(), isItem), 16);
+    }
+
+    void aScreenReaderPicksAColour()
+    {
+        SCREEN_READER();
+        const QList<Atspi::Entry> tree = atspi_->Walk(app_);
+        const Atspi::Entry* magenta = Atspi::Find(tree, "list item", "Bright magenta");
+        QVERIFY(magenta);
+        QVERIFY2(atspi_->DoAction(magenta->node, "Press"), qPrintable(atspi_->error()));
+        const QString m = session_->WaitForScreen({{Map::Swatch, 0xFF00FF}});
+        QVERIFY2(m.isEmpty(), qPrintable("swatch: " + m));
+        const Atspi::Entry* swatch = Atspi::Find(tree, "graphic", "Current colour");
+        QVERIFY(swatch);
+        QCOMPARE(atspi_->Description(swatch->node), QStringLiteral("Bright magenta"));
+    }
+
+    void theKeyboardIsTold()
+    {
+        SCREEN_READER();
+        QVERIFY2(atspi_->ListenForFocus(), qPrintable(atspi_->error()));
+        const QList<Atspi::Entry> tree = atspi_->Walk(app_);
+        const Atspi::Entry* palette = Atspi::Find(tree, "list", "Palette");
+        const Atspi::Entry* red = Atspi::Find(tree, "list item", "Bright red");
+        QVERIFY(palette && red);
+        // The keyboard is on the colour pressed last, Bright magenta; one to the left is red.
+        QVERIFY2(session_->Activate(), qPrintable(session_->error()));
+        QVERIFY2(atspi_->DoAction(palette->node, "SetFocus"), qPrintable(atspi_->error()));
+        QVERIFY2(session_->Keys("Left"), qPrintable(session_->error()));
+        const bool told = QTest::qWaitFor([&] {
+            return !atspi_->Focused().isEmpty() && atspi_->Focused().last() == red->node;
+        }, 20'000);
+        QVERIFY2(told, qPrintable(QStringLiteral("%1 focus changes told, none of them to Bright red")
+                                      .arg(atspi_->Focused().size())));
+        QVERIFY2(session_->Keys("space"), qPrintable(session_->error()));
+        const QString m = session_->WaitForScreen({{Map::Swatch, Red}});
+        QVERIFY2(m.isEmpty(), qPrintable("swatch: " + m));
+    }
+
     void keysChooseTools()
     {
         QVERIFY2(session_->Keys("l"), qPrintable(session_->error()));
@@ -218,9 +309,32 @@ private slots:
     }
 
 private:
+    // The program as a screen reader finds it, once there is a session bus; false, with the
+    // reason in `why`, when it cannot be found.
+    bool StartScreenReader(QString& why)
+    {
+        if (atspi_)
+            return true;
+        atspi_ = std::make_unique<Atspi>(bus_->address());
+        std::optional<Atspi::Node> app;
+        const bool found = atspi_->connected()
+                           && QTest::qWaitFor([&] { return (app = atspi_->Application("daub")).has_value(); },
+                                              20'000);
+        if (!found) {
+            why = atspi_->error();
+            atspi_.reset();
+            return false;
+        }
+        app_ = *app;
+        return true;
+    }
+
     Session::Options options_;
     QTemporaryDir dir_{QDir::tempPath() + "/daub-window-XXXXXX"};
+    std::unique_ptr<SessionBus> bus_;
     std::unique_ptr<Session> session_;
+    std::unique_ptr<Atspi> atspi_;
+    Atspi::Node app_;
     QString picturePath_;
     QString savedPath_;
 };
