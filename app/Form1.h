@@ -97,6 +97,8 @@ private:
     bool KeysWork() const { return held_ == 0; }
     // Ends the step in progress, naming the document's name before it when the step changed it.
     void EndStep(std::optional<QString> docNameBefore = std::nullopt);
+    // Undoes the last step done, or redoes the last undone.
+    void Revert(bool undo);
     void Open(const std::function<void(FileContext&)>& command);
 
     DialogHost& dialogs_;

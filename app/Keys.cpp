@@ -33,32 +33,23 @@ void Form1::CreateShortcuts()
         add({QKeySequence(QChar(tool.key))}, clickButton(tool.buttonIndex));
 }
 
-void Form1::Undo()
-{
-    if (!KeysWork())
-        return;
-    EndStep();
-    const QString name = state_.docName;
-    if (!history_.CanUndo())
-        return;
-    if (!history_.Undo(ui_.Picture1->surface(), state_.docName))
-        dialogs_.Message(this, QStringLiteral("Could not undo: there is not enough memory."));
-    if (state_.docName != name)
-        Form_Resize();
-    ui_.Picture1->Refresh();
-}
+void Form1::Undo() { Revert(true); }
 
-void Form1::Redo()
+void Form1::Redo() { Revert(false); }
+
+void Form1::Revert(bool undo)
 {
     if (!KeysWork())
         return;
-    // Whatever changed since the undo is a step of its own, and there is nothing to redo.
+    // Whatever changed since the last step is a step of its own first.
     EndStep();
-    const QString name = state_.docName;
-    if (!history_.CanRedo())
+    if (!(undo ? history_.CanUndo() : history_.CanRedo()))
         return;
-    if (!history_.Redo(ui_.Picture1->surface(), state_.docName))
-        dialogs_.Message(this, QStringLiteral("Could not redo: there is not enough memory."));
+    const QString name = state_.docName;
+    Surface& canvas = ui_.Picture1->surface();
+    if (!(undo ? history_.Undo(canvas, state_.docName) : history_.Redo(canvas, state_.docName)))
+        dialogs_.Message(this, QStringLiteral("Could not %1: there is not enough memory.")
+                                   .arg(undo ? QStringLiteral("undo") : QStringLiteral("redo")));
     if (state_.docName != name)
         Form_Resize();
     ui_.Picture1->Refresh();

@@ -1,4 +1,5 @@
 #include "Ascii.h"
+#include "PaintWatch.h"
 #include "Fixtures.h"
 #include "FormFixture.h"
 
@@ -146,21 +147,9 @@ private slots:
         FormFixture f;
         Run(f, {"tool Draw", "drag 100,100 200,150"});
         QTest::qWait(50);
-        QRegion painted;
-        struct Watch : QObject {
-            QRegion* painted;
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    *painted += static_cast<QPaintEvent*>(e)->region();
-                return false;
-            }
-        } watch;
-        watch.painted = &painted;
-        f.canvas().installEventFilter(&watch);
+        const PaintWatch watch(f.canvas());
         f.form->Undo();
-        QTRY_VERIFY(painted.contains(QRect(QPoint(100, 100), QPoint(200, 150))));
-        f.canvas().removeEventFilter(&watch);
+        QTRY_VERIFY(watch.painted().contains(QRect(QPoint(100, 100), QPoint(200, 150))));
     }
 
     void openIsAStepWithItsName()

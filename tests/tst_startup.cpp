@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "PaintWatch.h"
 #include "ScriptedDialogs.h"
 #include "app/Form1.h"
 #include "core/NativePath.h"
@@ -128,24 +129,12 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(50);
-        QRegion painted;
-        struct Watch : QObject {
-            QRegion* painted;
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    *painted += static_cast<QPaintEvent*>(e)->region();
-                return false;
-            }
-        } watch;
-        watch.painted = &painted;
-        form.ui().Picture1->installEventFilter(&watch);
+        const PaintWatch watch(*form.ui().Picture1);
         dialogs.fileNames.push_back(path);
         form.Toolbar1_ButtonClick(2);
         QCOMPARE(form.windowTitle(), path + " - 640x480");
         // Everything the picture changed is painted again.
-        QTRY_VERIFY(painted.contains(QRect(0, 0, 640, 480)));
-        form.ui().Picture1->removeEventFilter(&watch);
+        QTRY_VERIFY(watch.painted().contains(QRect(0, 0, 640, 480)));
     }
 
     void controlsSitAtTheirDesignPlaces()
