@@ -91,7 +91,11 @@ bool Canvas::Waiting() const
 
 void Canvas::Present()
 {
-    update(TakeChanges());
+    // A change that moves no pixel starts no frame.
+    const QRegion changes = TakeChanges();
+    if (changes.isEmpty())
+        return;
+    update(changes);
     frame_.start(FramePeriod());
 }
 

@@ -63,7 +63,7 @@ private:
               std::int16_t button, const QMouseEvent* event);
     // Whether what was collected differs from what the screen was last asked to show.
     bool Waiting() const;
-    // Asks Qt to repaint what differs, and starts a frame.
+    // Asks Qt to repaint what differs, and starts a frame when anything does.
     void Present();
     void FrameEnded();
     std::chrono::milliseconds FramePeriod() const;

@@ -31,7 +31,7 @@ void OverlayPaint::Paint(QPainter& painter, const QImage& image, const QRegion& 
         }
         if (pieces == 0) {
             painter.drawImage(r, image, r);
-        } else if (laid && pieces > FewPieces) {
+        } else if (laid && pieces > FewPieces && image.rect().contains(r)) {
             const int rows = std::max(1, CopyPixels / r.width());
             for (int top = r.top(); top <= r.bottom(); top += rows)
                 PaintLaid(painter, image,

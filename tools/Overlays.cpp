@@ -65,12 +65,6 @@ Figure FigureOf(const ShapeOverlay& shape)
     return f;
 }
 
-QRect BoundsOf(const LineOverlay& line)
-{
-    return QRect(QPoint(Pixel(line.X1), Pixel(line.Y1)), QPoint(Pixel(line.X2), Pixel(line.Y2)))
-        .normalized();
-}
-
 std::vector<QRect> OutlineSpans(const ShapeOverlay& shape, const QRect& clip)
 {
     std::vector<QRect> spans;

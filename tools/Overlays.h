@@ -60,8 +60,6 @@ struct Figure {
 
 // The figure the shape overlay shows; a commit draws this same figure.
 Figure FigureOf(const ShapeOverlay& shape);
-// The pixels a line overlay can touch.
-QRect BoundsOf(const LineOverlay& line);
 
 // The one-pixel outline pixels of each overlay that lie in clip, as one-row rectangles.
 std::vector<QRect> OutlineSpans(const ShapeOverlay& shape, const QRect& clip);
