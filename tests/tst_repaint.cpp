@@ -238,6 +238,23 @@ private slots:
         QCOMPARE(log.painted, QRegion(QRect(QPoint(100, 100), QPoint(110, 104))));
     }
 
+    // A move that changes no pixel paints nothing, and holds back none that follows it.
+    void aChangeThatMovesNoPixelStartsNoFrame()
+    {
+        FormFixture f;
+        f.Choose(12);
+        f.form->Picture1_MouseDown(1, 0, 20, 20);
+        f.form->Picture1_MouseMove(1, 0, 100.2f, 80);
+        QTest::qWait(5 * FrameMs(f));
+        PaintLog log(&f.canvas());
+        f.form->Picture1_MouseMove(1, 0, 100.3f, 80);
+        QCoreApplication::processEvents();
+        QCOMPARE(log.paints, 0);
+        f.form->Picture1_MouseMove(1, 0, 140, 90);
+        QCoreApplication::processEvents();
+        QCOMPARE(log.paints, 1);
+    }
+
     // Moves faster than the screen are each drawn into the image, painted at most once a frame,
     // and all of them reach the screen within a frame of the last.
     void aFastStrokeIsPaintedOnceAFrame_data()
