@@ -10,6 +10,15 @@ constexpr int CopyPixels = 1 << 16;
 // Up to this many pieces over a rectangle are cheaper filled one by one than laid.
 constexpr std::size_t FewPieces = 8;
 
+// Whether the pieces, which never overlap, fill the whole rectangle.
+bool Covers(const std::vector<QRect>& pieces, const QRect& r)
+{
+    qsizetype area = 0;
+    for (const QRect& piece : pieces)
+        area += qsizetype(piece.width()) * piece.height();
+    return area == qsizetype(r.width()) * r.height();
+}
+
 } // namespace
 
 void OverlayPaint::Paint(QPainter& painter, const QImage& image, const QRegion& region,
@@ -38,12 +47,21 @@ void OverlayPaint::Paint(QPainter& painter, const QImage& image, const QRegion& 
                           QRect(r.left(), top, r.width(), std::min(rows, r.bottom() - top + 1)),
                           layers);
         } else {
-            painter.drawImage(r, image, r);
+            // In whole device pixels a layer that covers the rectangle hides what lies below.
+            std::size_t lowest = 0;
+            for (std::size_t top = layers.size(); laid && top-- > 0;)
+                if (Covers(pieces_[top], r)) {
+                    lowest = top + 1;
+                    break;
+                }
+            if (lowest == 0)
+                painter.drawImage(r, image, r);
             k = 0;
             for (const Layer& layer : layers) {
                 const QColor fill = ToQColor(layer.colour);
-                for (const QRect& piece : pieces_[k])
-                    painter.fillRect(piece, fill);
+                if (k + 1 >= lowest)
+                    for (const QRect& piece : pieces_[k])
+                        painter.fillRect(piece, fill);
                 ++k;
             }
         }
