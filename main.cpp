@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
     // that it takes none of them for an option of its own. Its environment variables still work.
     const QList<QByteArray> arguments(argv, argv + argc);
     int qtArgc = 1;
+    QApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false); // every move is drawn
     QApplication app(qtArgc, argv);
     // Lets the desktop match the window to its entry, daub.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("daub"));

@@ -215,22 +215,22 @@ private slots:
         f.Choose(13);
         f.form->Picture1_MouseDown(1, 0, 100, 100);
         f.form->Picture1_MouseMove(1, 0, 150, 140);
-        QCoreApplication::processEvents();
+        f.canvas().FlushFrame();
         PaintLog log(&f.canvas());
         f.form->Picture1_MouseMove(1, 0, 160, 150);
-        QCoreApplication::processEvents();
+        f.canvas().FlushFrame();
         const QRegion allowed = QRegion(QRect(QPoint(100, 100), QPoint(150, 140)))
                                 + QRect(QPoint(100, 100), QPoint(160, 150));
         QVERIFY(!log.painted.isEmpty());
         QCOMPARE(log.painted - allowed, QRegion());
         // A Draw move repaints only its segment.
         f.form->Picture1_MouseUp(1, 0, 160, 150);
-        QCoreApplication::processEvents();
+        f.canvas().FlushFrame();
         f.Choose(4);
         f.form->Picture1_MouseDown(1, 0, 300, 300);
         log.painted = QRegion();
         f.form->Picture1_MouseMove(1, 0, 305, 302);
-        QCoreApplication::processEvents();
+        f.canvas().FlushFrame();
         QCOMPARE(log.painted, QRegion(QRect(QPoint(300, 300), QPoint(305, 302))));
     }
 

@@ -1,10 +1,13 @@
 #include "tools/Canvas.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <cmath>
+#include <utility>
 
 std::int16_t ButtonCode(Qt::MouseButtons buttons)
 {
@@ -50,6 +53,9 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent), surface_(QSize(1, 1))
     setFocusPolicy(Qt::ClickFocus);
     // Moves without a button reach the canvas too, and do nothing there.
     setMouseTracking(true);
+    frame_.setSingleShot(true);
+    frame_.setTimerType(Qt::PreciseTimer);
+    connect(&frame_, &QTimer::timeout, this, &Canvas::FrameEnded);
 }
 
 bool Canvas::SetCanvasSize(QSize size)
@@ -63,37 +69,104 @@ bool Canvas::SetCanvasSize(QSize size)
 
 void Canvas::Refresh()
 {
-    if (const QRect dirty = surface_.TakeDirty(); !dirty.isEmpty())
-        update(dirty);
-    if (onfly2 != shownLine_) {
-        if (shownLine_.Visible)
-            update(BoundsOf(shownLine_));
-        if (onfly2.Visible)
-            update(BoundsOf(onfly2));
-        shownLine_ = onfly2;
-    }
-    if (onfly != shownShape_) {
-        if (shownShape_.Visible)
-            update(FigureOf(shownShape_).Bounds());
-        if (onfly.Visible)
-            update(FigureOf(onfly).Bounds());
-        shownShape_ = onfly;
-    }
+    dirty_ += surface_.TakeDirty();
+    line_ = onfly2;
+    shape_ = onfly;
+    // Within a frame the changes wait for its end.
+    if (Waiting() && !frame_.isActive())
+        Present();
+}
+
+void Canvas::FlushFrame()
+{
+    Present();
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+}
+
+bool Canvas::Waiting() const
+{
+    return !dirty_.isEmpty() || line_ != shownLine_.overlay || shape_ != shownShape_.overlay
+           || shownLine_.clip != rect() || shownShape_.clip != rect();
+}
+
+void Canvas::Present()
+{
+    // A change that moves no pixel starts no frame.
+    const QRegion changes = TakeChanges();
+    if (changes.isEmpty())
+        return;
+    update(changes);
+    frame_.start(FramePeriod());
+}
+
+void Canvas::FrameEnded()
+{
+    // Nothing came during the frame: the next change goes to the screen at once.
+    if (Waiting())
+        Present();
+}
+
+std::chrono::milliseconds Canvas::FramePeriod() const
+{
+    const QScreen* shown = screen();
+    const qreal hertz = shown ? shown->refreshRate() : 0;
+    return std::chrono::milliseconds(int(std::ceil(1000 / (hertz >= 1 ? hertz : 60.0))));
+}
+
+QRegion Canvas::TakeChanges()
+{
+    QRegion changes = std::exchange(dirty_, QRegion());
+    changes += Retrace(shownLine_, tracedLine_, line_);
+    changes += Retrace(shownShape_, tracedShape_, shape_);
+    return changes;
+}
+
+namespace {
+
+Runs RunsOf(const LineOverlay& line, const QRect& clip)
+{
+    return line.Visible ? OutlineRuns(line, clip) : Runs();
+}
+
+Runs RunsOf(const ShapeOverlay& shape, const QRect& clip)
+{
+    return shape.Visible ? OutlineRuns(shape, clip) : Runs();
+}
+
+Colour ColourOf(const LineOverlay&) { return OverlayColour; }
+Colour ColourOf(const ShapeOverlay& shape) { return shape.BorderColor; }
+
+} // namespace
+
+template <typename Overlay>
+const Canvas::Traced<Overlay>& Canvas::Trace(Traced<Overlay>& cache, const Overlay& overlay)
+{
+    if (cache.overlay != overlay || cache.clip != rect())
+        cache = {overlay, rect(), std::make_shared<const Runs>(RunsOf(overlay, rect()))};
+    return cache;
+}
+
+template <typename Overlay>
+QRegion Canvas::Retrace(Traced<Overlay>& shown, Traced<Overlay>& cache, const Overlay& now)
+{
+    if (shown.overlay == now && shown.clip == rect())
+        return {};
+    const Traced<Overlay>& next = Trace(cache, now);
+    // A new colour repaints every pixel of both outlines; else only those in one of them.
+    const QRegion changes = ColourOf(shown.overlay) == ColourOf(now)
+                                ? Cover(Difference(*shown.runs, *next.runs))
+                                : Cover(*shown.runs) + Cover(*next.runs);
+    shown = next;
+    return changes;
 }
 
 void Canvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QImage& image = surface_.Buffer();
-    for (const QRect& r : event->region())
-        painter.drawImage(r, image, r);
-    const QRect clip = event->rect();
-    if (shownLine_.Visible)
-        for (const QRect& span : OutlineSpans(shownLine_, clip))
-            painter.fillRect(span, ToQColor(OverlayColour));
-    if (shownShape_.Visible)
-        for (const QRect& span : OutlineSpans(shownShape_, clip))
-            painter.fillRect(span, ToQColor(shownShape_.BorderColor));
+    // The overlays only where asked, the shape over the line.
+    paint_.Paint(painter, surface_.Buffer(), event->region(),
+                 {{Trace(tracedLine_, line_).runs.get(), OverlayColour},
+                  {Trace(tracedShape_, shape_).runs.get(), shape_.BorderColor}});
 }
 
 void Canvas::Emit(void (Canvas::*signal)(std::int16_t, std::int16_t, float, float),

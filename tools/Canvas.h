@@ -1,11 +1,17 @@
 #pragma once
 
 #include "surface/Surface.h"
+#include "tools/OverlayPaint.h"
 #include "tools/Overlays.h"
+#include "tools/Runs.h"
 
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 
 // The canvas control: shows its drawing surface with the overlays on top and turns Qt's mouse
 // events into MouseDown, MouseMove and MouseUp with (button, shift, X, Y): buttons 1 left,
@@ -24,9 +30,13 @@ public:
     // Resizes the widget and its image together; false, with both as they were, when the image
     // cannot grow that far.
     bool SetCanvasSize(QSize size);
-    // Repaints what changed since the last call: the surface's dirty rectangle and, for each
-    // overlay that changed, its old and new bounds.
+    // Takes what changed since the last call, the surface's dirty rectangle and the overlays
+    // as they are now, to the screen: at once after an idle spell, else at the end of the
+    // frame, so that the canvas repaints at most once a frame.
     void Refresh();
+    // Ends the frame now: what waits for the screen is painted before this returns. For tests
+    // and benchmarks that look at the screen.
+    void FlushFrame();
 
 signals:
     void MouseDown(std::int16_t button, std::int16_t shift, float X, float Y);
@@ -40,13 +50,42 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // An overlay with the runs of its outline's pixels on the canvas.
+    template <typename Overlay>
+    struct Traced {
+        Overlay overlay;
+        QRect clip;
+        std::shared_ptr<const Runs> runs = std::make_shared<const Runs>();
+    };
+
     // Emits one of the three signals for a Qt event, in pixel coordinates.
     void Emit(void (Canvas::*signal)(std::int16_t, std::int16_t, float, float),
               std::int16_t button, const QMouseEvent* event);
+    // Whether what was collected differs from what the screen was last asked to show.
+    bool Waiting() const;
+    // Asks Qt to repaint what differs, and starts a frame when anything does.
+    void Present();
+    void FrameEnded();
+    std::chrono::milliseconds FramePeriod() const;
+    // The pixels that differ between the screen and what was collected; the screen is taken to
+    // show what was collected from here on.
+    QRegion TakeChanges();
+    template <typename Overlay>
+    const Traced<Overlay>& Trace(Traced<Overlay>& cache, const Overlay& overlay);
+    template <typename Overlay>
+    QRegion Retrace(Traced<Overlay>& shown, Traced<Overlay>& cache, const Overlay& now);
 
     Surface surface_;
-    LineOverlay shownLine_;
-    ShapeOverlay shownShape_;
+    // Collected by Refresh: the canvas pixels drawn since the screen was last asked to show
+    // them, and the overlays that the paint draws.
+    QRegion dirty_;
+    LineOverlay line_;
+    ShapeOverlay shape_;
+    // The overlays as the screen was last asked to show them, and as they were last traced.
+    Traced<LineOverlay> shownLine_, tracedLine_;
+    Traced<ShapeOverlay> shownShape_, tracedShape_;
+    QTimer frame_;
+    OverlayPaint paint_;
 };
 
 // The toolkit's button and modifier codes for Qt's.

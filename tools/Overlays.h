@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surface/Colour.h"
+#include "tools/Runs.h"
 
 #include <QRect>
 
@@ -59,9 +60,10 @@ struct Figure {
 
 // The figure the shape overlay shows; a commit draws this same figure.
 Figure FigureOf(const ShapeOverlay& shape);
-// The pixels a line overlay can touch.
-QRect BoundsOf(const LineOverlay& line);
 
 // The one-pixel outline pixels of each overlay that lie in clip, as one-row rectangles.
 std::vector<QRect> OutlineSpans(const ShapeOverlay& shape, const QRect& clip);
 std::vector<QRect> OutlineSpans(const LineOverlay& line, const QRect& clip);
+// The same pixels as runs in bands, each straight side of a shape in one band.
+Runs OutlineRuns(const ShapeOverlay& shape, const QRect& clip);
+Runs OutlineRuns(const LineOverlay& line, const QRect& clip);
