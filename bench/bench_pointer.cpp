@@ -289,7 +289,7 @@ int main(int argc, char** argv)
         for (const char* tool : {"Line", "Square", "Oval", "Rounded"}) {
             const std::string t = tool;
             rows.push_back({"Program CPU per move, the same window, " + t + " preview / Draw",
-                            SecondsOf(m, t), SecondsOf(m, "Draw"), U::Microseconds, "printed"});
+                            SecondsOf(m, t), SecondsOf(m, "Draw"), U::Microseconds, "<= 1.5"});
             rows.push_back({"X server CPU per move, " + t + " preview / Draw",
                             CounterOf(m, t, "server"), CounterOf(m, "Draw", "server"),
                             U::Microseconds, "printed"});
