@@ -568,17 +568,20 @@ template <class Lanes, bool Record>
 Segment SegmentFill<Lanes, Record>::Follow(Segment s)
 {
     const int n = s.xr - s.xl + 1;
-    const int b = s.xl - 1;
-    if (n > W - 2 || b < box_.left || b + W - 1 > box_.right)
+    if (n > 4 || s.xl - 1 < box_.left || s.xr + 1 > box_.right)
         return s;
-    const unsigned care = (2u << (n + 1)) - 1;
-    const unsigned want = ((1u << n) - 1) << 1;
+    const QRgb old = old_;
+    const QRgb fill = fill_;
     const int from = s.y + s.dy;
+    // Pixel by pixel: a column's walk touches no more of each row than it must, which is what
+    // such a walk, a cache miss a row, costs.
     for (int y = from; InBox(y); y += s.dy) {
-        QRgb* const block = Row(y) + b;
-        if ((lanes_.Old(block) & care) != want)
+        QRgb* const line = Row(y);
+        if (line[s.xl - 1] == old || line[s.xr + 1] == old)
             break;
-        lanes_.PaintOld(block, n + 1);
+        if (!std::all_of(line + s.xl, line + s.xr + 1, [=](QRgb p) { return p == old; }))
+            break;
+        std::fill(line + s.xl, line + s.xr + 1, fill);
         if constexpr (Record)
             mask_->SetRun(y, s.xl, s.xr);
         s.y = y;

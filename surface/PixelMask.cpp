@@ -4,6 +4,11 @@
 #include <bit>
 #include <limits>
 #include <new>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -11,6 +16,17 @@ using Word = std::uint64_t;
 
 // The words of a row of `width` pixels.
 qsizetype WordsFor(int width) { return (qsizetype(width) + 63) / 64; }
+
+// Paints n pixels from p, four at a store where it can: GCC leaves std::fill a pixel at a time.
+void PaintRun(QRgb* p, qsizetype n, QRgb colour)
+{
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(colour));
+    for (; n >= 4; p += 4, n -= 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+#endif
+    std::fill_n(p, n, colour);
+}
 
 } // namespace
 
@@ -36,7 +52,14 @@ bool PixelMask::Test(int x, int y) const
     return (Row(y)[bit >> 6] >> (bit & 63)) & 1;
 }
 
-PixelMask PixelMask::Cropped(const QRect& rect) const
+PixelMask PixelMask::Cropped(const QRect& rect) &&
+{
+    if ((rect & rect_) == rect_)
+        return std::move(*this);
+    return std::as_const(*this).Cropped(rect);
+}
+
+PixelMask PixelMask::Cropped(const QRect& rect) const&
 {
     const QRect kept = rect & rect_;
     if (kept.isEmpty())
@@ -82,7 +105,7 @@ void PixelMask::Apply(QImage& image, QRgb colour) const
             const qsizetype from = std::max(start, lo);
             const qsizetype to = std::min(end, hi);
             if (from < to)
-                std::fill(line + from, line + to, colour);
+                PaintRun(line + from, to - from, colour);
         };
         for (qsizetype w = 0; w < wordsPerRow_; ++w) {
             Word word = bits[w];

@@ -45,8 +45,10 @@ public:
         row[to >> 6] |= last;
     }
 
-    // A compact copy of the part inside rect, such as the rectangle a fill changed.
-    PixelMask Cropped(const QRect& rect) const;
+    // A compact copy of the part inside rect, such as the rectangle a fill changed; a mask
+    // about to go hands over its words when the rectangle is its own.
+    PixelMask Cropped(const QRect& rect) const&;
+    PixelMask Cropped(const QRect& rect) &&;
     // Paints every marked pixel of a 32-bit image in colour.
     void Apply(QImage& image, QRgb colour) const;
 

@@ -278,6 +278,11 @@ private slots:
             QVERIFY2(image == before, qPrintable("undo: " + FirstDifference(image, before)));
             kept.Apply(image, Red);
             QVERIFY2(image == after, qPrintable("redo: " + FirstDifference(image, after)));
+
+            // A mask that is let go hands its words over whole.
+            const PixelMask whole = std::move(mask).Cropped(image.rect());
+            QCOMPARE(whole.Rect(), image.rect());
+            QVERIFY2(MarksDiffer(whole, before, after).isEmpty(), qPrintable(MarksDiffer(whole, before, after)));
         }
     }
 
@@ -307,7 +312,7 @@ private slots:
         mask.SetRun(4, 58, 59);   // the end of the first word and the start of the second
         mask.SetRun(5, 10, 140);  // whole words between
         mask.SetRun(6, 194, 194); // the last pixel
-        const auto marked = [](const PixelMask& m, int x, int y) {
+        const auto marked = [](int x, int y) {
             return (y == 3 && x == -5) || (y == 4 && (x == 58 || x == 59))
                    || (y == 5 && x >= 10 && x <= 140) || (y == 6 && x == 194);
         };
@@ -317,17 +322,21 @@ private slots:
             QCOMPARE(part.Rect(), crop & mask.Rect());
             for (int y = 0; y < 10; ++y)
                 for (int x = -10; x < 210; ++x)
-                    QVERIFY2(part.Test(x, y) == (marked(mask, x, y) && part.Rect().contains(x, y)),
+                    QVERIFY2(part.Test(x, y) == (marked(x, y) && part.Rect().contains(x, y)),
                              qPrintable(QStringLiteral("(%1, %2) in the crop at %3, %4").arg(x).arg(y)
                                             .arg(crop.x()).arg(crop.y())));
         }
         QVERIFY(mask.Cropped(QRect(300, 0, 5, 5)).IsEmpty());
+        PixelMask copy = mask.Cropped(mask.Rect());
+        const PixelMask part = std::move(copy).Cropped(QRect(9, 5, 3, 1));
+        QCOMPARE(part.Rect(), QRect(9, 5, 3, 1));
+        QVERIFY(!part.Test(9, 5) && part.Test(10, 5) && part.Test(11, 5));
 
         QImage image = patterns::Blank(100, 6);
         mask.Apply(image, Red);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                QCOMPARE(image.pixel(x, y) == Red, marked(mask, x, y));
+                QCOMPARE(image.pixel(x, y) == Red, marked(x, y));
     }
 
     void surfaceFillsWithItsBrush()
