@@ -146,12 +146,15 @@ private:
 #endif
 
 // A run painted on row y, [xl, xr], whose neighbours on row y + dy are still to be looked at.
-// The pixels just beyond its ends are not `old`.
+// Row y is known to hold no `old` pixel over [cl, cr], which takes in [xl - 1, xr + 1]: the
+// run's own pixels need not be looked at again from the rows beside them.
 struct Segment {
     int y;
     int xl;
     int xr;
     int dy;
+    int cl;
+    int cr;
 };
 
 // A stretch of a row known to hold no `old` pixel; empty at first.
@@ -266,17 +269,24 @@ private:
     bool ScanWindow(const Segment& s, int y, Found& found);
     Found ScanRow(const Segment& s, int y);
     Segment Follow(Segment s);
-    void ScanGroup(const Segment* group, int count, int y);
+    void ScanGroup(const Segment* group, int count, int y, const Covered& clear);
     bool NextBand();
 
     Segment* PushAhead(Segment* top, const QRgb* ahead, Segment s) const;
-    void PushRuns(int next)
+    // The runs of the last scan of a row, with what that scan found clear.
+    void PushRuns(int next, const Covered& covered)
     {
         Stack& stack = StackFor(next);
         Segment* top = stack.Reserve(runs_.Size());
         for (std::size_t i = 0; i < runs_.Size(); ++i)
-            top = PushAhead(top, Row(next), runs_.Data()[i]);
+            top = PushAhead(top, Row(next), Cleared(runs_.Data()[i], covered));
         stack.Pushed(top);
+    }
+    static Segment Cleared(Segment s, const Covered& covered)
+    {
+        s.cl = covered.l;
+        s.cr = covered.r;
+        return s;
     }
     void PushLeaks(const Found& found)
     {
@@ -285,6 +295,15 @@ private:
             Stack& stack = StackFor(leak.y + leak.dy);
             stack.Pushed(PushAhead(stack.Reserve(1), Row(leak.y + leak.dy), leak));
         }
+    }
+    // The stretches of row y's runs, first to last, beside which the row s came from is not
+    // known to be clear: they must look back at it.
+    static void Leaks(Found& found, const Segment& s, int y, int first, int last, const Covered& covered)
+    {
+        if (first < s.cl)
+            found.leaks[found.leaked++] = {y, first, s.cl - 1, -s.dy, covered.l, covered.r};
+        if (last > s.cr)
+            found.leaks[found.leaked++] = {y, s.cr + 1, last, -s.dy, covered.l, covered.r};
     }
     void Changed(int l, int r, int y0, int y1)
     {
@@ -442,23 +461,21 @@ bool SegmentFill<Lanes, Record>::ScanWindow(const Segment& s, int y, Found& foun
     unsigned ends = paint & ~(paint >> 1);
     const int first = base + std::countr_zero(starts);
     const int last = base + 31 - std::countl_zero(ends);
+    const Covered covered{first <= s.xl ? first - 1 : s.xl, last >= s.xr ? last + 1 : s.xr};
     for (; starts != 0; starts &= starts - 1, ends &= ends - 1) {
         const int l = base + std::countr_zero(starts);
         const int r = base + std::countr_zero(ends);
         if constexpr (Record)
             mask_->SetRun(y, l, r);
         if (onward)
-            top = PushAhead(top, Row(next), {y, l, r, s.dy});
+            top = PushAhead(top, Row(next), {y, l, r, s.dy, covered.l, covered.r});
         ++found.runs;
     }
     stack.Pushed(top);
-    if (first < s.xl - 1)
-        found.leaks[found.leaked++] = {y, first, s.xl - 2, -s.dy};
-    if (last > s.xr + 1)
-        found.leaks[found.leaked++] = {y, s.xr + 2, last, -s.dy};
+    Leaks(found, s, y, first, last, covered);
     Changed(first, last, y, y);
     found.straight = found.runs == 1 && first == s.xl && last == s.xr;
-    found.covered = {std::min(first, s.xl), std::max(s.xr, last + 1)};
+    found.covered = covered;
     return true;
 }
 
@@ -477,19 +494,16 @@ Found SegmentFill<Lanes, Record>::ScanRow(const Segment& s, int y)
     const auto run = [&](int l, int r) {
         if constexpr (Record)
             mask_->SetRun(y, l, r);
-        *top++ = {y, l, r, s.dy};
+        *top++ = {y, l, r, s.dy, 0, 0};
         first = std::min(first, l);
         last = r;
     };
     // The run that reaches the pixel being looked at, by where it starts; -1 for none.
     int open = -1;
     int x = s.xl;
-    if (line[x] == old_) {
+    if (line[x] == old_)
         open = PaintLeft(line, x - 1);
-        if (open < s.xl - 1)
-            found.leaks[found.leaked++] = {y, open, s.xl - 2, -s.dy};
-    }
-    const int seen = open >= 0 ? open : s.xl;
+    const int seen = open >= 0 ? open - 1 : s.xl;
     int right = s.xr; // the scan has looked this far right
     while (x <= s.xr) {
         if (open < 0 && (x = NextOld(line, x, s.xr)) > s.xr)
@@ -502,11 +516,8 @@ Found SegmentFill<Lanes, Record>::ScanRow(const Segment& s, int y)
             const int r = PaintRight(line, x);
             run(open >= 0 ? open : x, r);
             open = -1;
-            if (r >= s.xr) {
-                if (r > s.xr + 1)
-                    found.leaks[found.leaked++] = {y, s.xr + 2, r, -s.dy};
+            if (r >= s.xr)
                 right = r + 1;
-            }
             x = r + 2;
             continue;
         }
@@ -543,20 +554,20 @@ Found SegmentFill<Lanes, Record>::ScanRow(const Segment& s, int y)
     if (open >= 0) {
         const int r = PaintRight(line, s.xr + 1);
         run(open, r);
-        if (r > s.xr + 1)
-            found.leaks[found.leaked++] = {y, s.xr + 2, r, -s.dy};
         right = r + 1;
     }
     runs_.Pushed(top);
     found.runs = int(top - bottom);
-    if (found.runs > 0)
-        Changed(first, last, y, y);
-    found.straight = found.runs == 1 && first == s.xl && last == s.xr;
     found.covered = {seen, right};
+    if (found.runs > 0) {
+        Leaks(found, s, y, first, last, found.covered);
+        Changed(first, last, y, y);
+    }
+    found.straight = found.runs == 1 && first == s.xl && last == s.xr;
     if (InBox(y + s.dy)) {
         found.grouped = found.runs >= ManyWaiting;
         if (!found.grouped)
-            PushRuns(y + s.dy);
+            PushRuns(y + s.dy, found.covered);
     }
     return found;
 }
@@ -586,15 +597,18 @@ Segment SegmentFill<Lanes, Record>::Follow(Segment s)
             mask_->SetRun(y, s.xl, s.xr);
         s.y = y;
     }
-    if (s.y != from - s.dy)
+    if (s.y != from - s.dy) {
         Changed(s.xl, s.xr, std::min(from, s.y), std::max(from, s.y));
+        s.cl = s.xl - 1;
+        s.cr = s.xr + 1;
+    }
     return s;
 }
 
 // Many runs of one row going on to the next, as a row of dots leaves, are scanned together, the
 // last first: those under a run that an earlier one painted are then passed over unread.
 template <class Lanes, bool Record>
-void SegmentFill<Lanes, Record>::ScanGroup(const Segment* group, int count, int y)
+void SegmentFill<Lanes, Record>::ScanGroup(const Segment* group, int count, int y, const Covered& clear)
 {
     Covered covered;
     for (int i = count - 1; i >= 0;) {
@@ -605,9 +619,9 @@ void SegmentFill<Lanes, Record>::ScanGroup(const Segment* group, int count, int 
             i = int(held - group) - 1;
             continue;
         }
-        const Found found = Scan(group[i], y);
+        const Found found = Scan(Cleared(group[i], clear), y);
         if (found.grouped)
-            PushRuns(y + group[i].dy);
+            PushRuns(y + group[i].dy, found.covered);
         PushLeaks(found);
         covered.Add(found.covered);
         --i;
@@ -644,7 +658,7 @@ QRect SegmentFill<Lanes, Record>::Run(QPoint seed)
         mask_->SetRun(seed.y(), l, r);
     for (const int dy : {-1, 1})
         if (InBox(seed.y() + dy))
-            StackFor(seed.y() + dy).Push({seed.y(), l, r, dy});
+            StackFor(seed.y() + dy).Push({seed.y(), l, r, dy, l - 1, r + 1});
     band_ = std::size_t(seed.y() - box_.top) >> BandShift;
     bool straight = false;
     for (;;) {
@@ -669,7 +683,7 @@ QRect SegmentFill<Lanes, Record>::Run(QPoint seed)
         if (found.grouped) {
             group_.Swap(runs_);
             PushLeaks(found);
-            ScanGroup(group_.Data(), found.runs, y + s.dy);
+            ScanGroup(group_.Data(), found.runs, y + s.dy, found.covered);
             straight = false;
         } else {
             PushLeaks(found);
