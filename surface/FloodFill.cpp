@@ -219,14 +219,11 @@ struct Bounds {
     long left, top, right, bottom;
 };
 
-// What the scan of a row did: the runs it found, the stretches of them that must look back at
-// the row they came from (at most one at each end), and the stretch it left without `old`.
+// What the scan of a row did: the runs it found and the stretch it left without `old`.
 struct Found {
     int runs = 0;
     bool straight = false; // one run just under the segment, leaking nowhere
     bool grouped = false;  // many runs, waiting in runs_ to be scanned together
-    int leaked = 0;
-    Segment leaks[2];
     Covered covered;
 };
 
@@ -288,22 +285,20 @@ private:
         s.cr = covered.r;
         return s;
     }
-    void PushLeaks(const Found& found)
+    // Pushes the stretches of row y's runs, first to last, beside which the row s came from is
+    // not known to be clear: they must look back at it. They go on top, while that row is fresh.
+    void PushLeaks(const Segment& s, int y, int first, int last, const Covered& covered)
     {
-        for (int i = 0; i < found.leaked; ++i) {
-            const Segment& leak = found.leaks[i];
-            Stack& stack = StackFor(leak.y + leak.dy);
-            stack.Pushed(PushAhead(stack.Reserve(1), Row(leak.y + leak.dy), leak));
-        }
-    }
-    // The stretches of row y's runs, first to last, beside which the row s came from is not
-    // known to be clear: they must look back at it.
-    static void Leaks(Found& found, const Segment& s, int y, int first, int last, const Covered& covered)
-    {
+        if (first >= s.cl && last <= s.cr)
+            return;
+        Stack& stack = StackFor(s.y);
+        Segment* top = stack.Reserve(2);
+        const QRgb* const back = Row(s.y);
         if (first < s.cl)
-            found.leaks[found.leaked++] = {y, first, s.cl - 1, -s.dy, covered.l, covered.r};
+            top = PushAhead(top, back, {y, first, s.cl - 1, -s.dy, covered.l, covered.r});
         if (last > s.cr)
-            found.leaks[found.leaked++] = {y, s.cr + 1, last, -s.dy, covered.l, covered.r};
+            top = PushAhead(top, back, {y, s.cr + 1, last, -s.dy, covered.l, covered.r});
+        stack.Pushed(top);
     }
     void Changed(int l, int r, int y0, int y1)
     {
@@ -472,7 +467,7 @@ bool SegmentFill<Lanes, Record>::ScanWindow(const Segment& s, int y, Found& foun
         ++found.runs;
     }
     stack.Pushed(top);
-    Leaks(found, s, y, first, last, covered);
+    PushLeaks(s, y, first, last, covered);
     Changed(first, last, y, y);
     found.straight = found.runs == 1 && first == s.xl && last == s.xr;
     found.covered = covered;
@@ -559,16 +554,16 @@ Found SegmentFill<Lanes, Record>::ScanRow(const Segment& s, int y)
     runs_.Pushed(top);
     found.runs = int(top - bottom);
     found.covered = {seen, right};
-    if (found.runs > 0) {
-        Leaks(found, s, y, first, last, found.covered);
+    if (found.runs > 0)
         Changed(first, last, y, y);
-    }
     found.straight = found.runs == 1 && first == s.xl && last == s.xr;
     if (InBox(y + s.dy)) {
         found.grouped = found.runs >= ManyWaiting;
         if (!found.grouped)
             PushRuns(y + s.dy, found.covered);
     }
+    if (found.runs > 0)
+        PushLeaks(s, y, first, last, found.covered);
     return found;
 }
 
@@ -622,7 +617,6 @@ void SegmentFill<Lanes, Record>::ScanGroup(const Segment* group, int count, int 
         const Found found = Scan(Cleared(group[i], clear), y);
         if (found.grouped)
             PushRuns(y + group[i].dy, found.covered);
-        PushLeaks(found);
         covered.Add(found.covered);
         --i;
     }
@@ -682,11 +676,8 @@ QRect SegmentFill<Lanes, Record>::Run(QPoint seed)
         straight = found.straight;
         if (found.grouped) {
             group_.Swap(runs_);
-            PushLeaks(found);
             ScanGroup(group_.Data(), found.runs, y + s.dy, found.covered);
             straight = false;
-        } else {
-            PushLeaks(found);
         }
     }
     return QRect(QPoint(int(changed_.left), int(changed_.top)),
