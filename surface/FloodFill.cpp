@@ -408,8 +408,10 @@ Segment* SegmentFill<Lanes, Record>::PushAhead(Segment* top, const QRgb* ahead, 
     }
     const unsigned same = lanes_.Old(ahead + s.xl) & ((2u << (s.xr - s.xl)) - 1);
     const int l = s.xl;
-    s.xl = l + std::countr_zero(same);
-    s.xr = l + 31 - std::countl_zero(same);
+    // The bits beyond the lanes only keep the counts from testing for none, a branch that
+    // would go either way here.
+    s.xl = l + std::countr_zero(same | 0x80000000u);
+    s.xr = l + 31 - std::countl_zero(same | 1u);
     *top = s;
     return top + (same != 0);
 }
@@ -454,12 +456,12 @@ bool SegmentFill<Lanes, Record>::ScanWindow(const Segment& s, int y, Found& foun
     Segment* top = stack.Reserve(16);
     unsigned starts = paint & ~(paint << 1);
     unsigned ends = paint & ~(paint >> 1);
-    const int first = base + std::countr_zero(starts);
-    const int last = base + 31 - std::countl_zero(ends);
+    const int first = base + std::countr_zero(starts | 0x80000000u); // never bit 31
+    const int last = base + 31 - std::countl_zero(ends | 1u);         // never bit 0
     const Covered covered{first <= s.xl ? first - 1 : s.xl, last >= s.xr ? last + 1 : s.xr};
     for (; starts != 0; starts &= starts - 1, ends &= ends - 1) {
-        const int l = base + std::countr_zero(starts);
-        const int r = base + std::countr_zero(ends);
+        const int l = base + std::countr_zero(starts | 0x80000000u);
+        const int r = base + std::countr_zero(ends | 0x80000000u);
         if constexpr (Record)
             mask_->SetRun(y, l, r);
         if (onward)
