@@ -126,18 +126,22 @@ void Sweep(benchmark::State& state, const QImage& pattern)
 }
 
 // What any fill of the serpentine along columns must do at the least: read and paint each free
-// pixel once, a column at a time, down one and up the next as the corridors run.
-void ColumnWalk(benchmark::State& state, const QImage& pattern)
+// pixel once, a column at a time, down one and up the next as the corridors run. With padding,
+// in rows that many pixels longer: a row of 4096 pixels is a multiple of 4 KiB, so a column's
+// pixels all fall in the same few sets of the caches.
+void ColumnWalk(benchmark::State& state, const QImage& pattern, int padding)
 {
-    QImage buffer(pattern.size(), QImage::Format_RGB32);
+    QImage buffer(pattern.width() + padding, pattern.height(), QImage::Format_RGB32);
+    buffer.fill(patterns::Wall);
     const qsizetype stride = buffer.bytesPerLine() / 4;
     const int h = buffer.height();
     for (auto _ : state) {
-        CopyPixels(pattern, buffer);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(buffer.scanLine(y), pattern.constScanLine(y), std::size_t(pattern.width()) * 4);
         auto* const pixels = reinterpret_cast<QRgb*>(buffer.bits());
         const auto start = Clock::now();
         int kept = 0;
-        for (int x = 0; x < buffer.width(); x += 2) {
+        for (int x = 0; x < pattern.width(); x += 2) {
             const bool down = x / 2 % 2 == 0;
             for (int i = 0; i < h; ++i) {
                 QRgb& pixel = pixels[(down ? i : h - 1 - i) * stride + x];
@@ -271,7 +275,8 @@ int main(int argc, char** argv)
     Register("Memset", Memset, cases[0].pattern);
     Register("StdFill", StdFill, cases[0].pattern);
     Register("Sweep", Sweep, cases[0].pattern);
-    Register("ColumnWalk", ColumnWalk, cases[2].pattern);
+    Register("ColumnWalk", ColumnWalk, cases[2].pattern, 0);
+    Register("ColumnWalkPadded", ColumnWalk, cases[2].pattern, 16);
     Register("FillRecording", FillOfBlank, true);
     Register("FillNotRecording", FillOfBlank, false);
     Register("UndoRedo", UndoRedo);
@@ -294,6 +299,8 @@ int main(int argc, char** argv)
              limit, U::Milliseconds, "printed"},
             {"Columns: each free pixel read and painted, column by column / memset",
              SecondsOf(m, "ColumnWalk"), limit, U::Milliseconds, "printed"},
+            {"Columns: the same on rows 16 pixels longer / memset", SecondsOf(m, "ColumnWalkPadded"),
+             limit, U::Milliseconds, "printed"},
             {"Fill of a blank 4096 x 4096 canvas, recording its mask / without",
              SecondsOf(m, "FillRecording"), SecondsOf(m, "FillNotRecording"), U::Milliseconds, "<= 1.5"},
             {"Undo then redo of that fill / two memcpy of the canvas", SecondsOf(m, "UndoRedo"),
