@@ -116,7 +116,7 @@ struct Avx2 {
     [[DAUB_AVX2]] unsigned PaintOld(QRgb* p, int n) const
     {
         const __m256i px = Load(p);
-        const __m256i where = Same(px) & _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lanes_);
+        const __m256i where = _mm256_and_si256(Same(px), _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lanes_));
         const unsigned same = Mask(where);
         if (same != 0)
             Blend(p, px, where);
@@ -581,8 +581,8 @@ Segment SegmentFill<Lanes, Record>::Follow(Segment s)
     const QRgb old = old_;
     const QRgb fill = fill_;
     const int from = s.y + s.dy;
-    // Pixel by pixel: a column's walk touches no more of each row than it must, which is what
-    // such a walk, a cache miss a row, costs.
+    // Pixel by pixel, touching no more of each row than the run and its two sides: a walk down
+    // a column costs a cache miss a row, and wider loads only add to them.
     for (int y = from; InBox(y); y += s.dy) {
         QRgb* const line = Row(y);
         if (line[s.xl - 1] == old || line[s.xr + 1] == old)

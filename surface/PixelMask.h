@@ -7,17 +7,31 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 // One bit for each pixel of a rectangle, such as the pixels a fill changed: undo paints them
 // back in the old colour and redo in the new one, without the pixels themselves being kept.
 // Rows are padded to whole 64-bit words, the leftmost pixel in the lowest bit. A new mask is
-// all clear and its words come from calloc, so a mask over a huge area holds memory only for the
-// rows that are marked.
+// all clear and its words come from calloc, so a mask over a huge area takes memory only for
+// the pages of rows it marks.
 class PixelMask {
 public:
     PixelMask() = default;
     // Throws std::bad_alloc when there is no memory for it.
     explicit PixelMask(const QRect& rect);
+    // A mask moved from is left empty.
+    PixelMask(PixelMask&& other) noexcept
+        : rect_(std::exchange(other.rect_, QRect())), wordsPerRow_(std::exchange(other.wordsPerRow_, 0)),
+          words_(std::move(other.words_))
+    {
+    }
+    PixelMask& operator=(PixelMask&& other) noexcept
+    {
+        rect_ = std::exchange(other.rect_, QRect());
+        wordsPerRow_ = std::exchange(other.wordsPerRow_, 0);
+        words_ = std::move(other.words_);
+        return *this;
+    }
 
     QRect Rect() const { return rect_; }
     bool IsEmpty() const { return rect_.isEmpty(); }

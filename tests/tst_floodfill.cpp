@@ -283,6 +283,7 @@ private slots:
             const PixelMask whole = std::move(mask).Cropped(image.rect());
             QCOMPARE(whole.Rect(), image.rect());
             QVERIFY2(MarksDiffer(whole, before, after).isEmpty(), qPrintable(MarksDiffer(whole, before, after)));
+            QVERIFY(mask.IsEmpty() && !mask.Test(seed.x(), seed.y()) && mask.Bytes() == 0);
         }
     }
 
