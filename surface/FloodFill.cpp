@@ -656,7 +656,7 @@ QRect SegmentFill<Lanes, Record>::Run(QPoint seed)
         if (InBox(seed.y() + dy))
             StackFor(seed.y() + dy).Push({seed.y(), l, r, dy, l - 1, r + 1});
     band_ = std::size_t(seed.y() - box_.top) >> BandShift;
-    bool straight = false;
+    int straight = 0; // the steps straight on just taken
     for (;;) {
         Stack& stack = bands_[band_];
         if (stack.Empty()) {
@@ -665,21 +665,21 @@ QRect SegmentFill<Lanes, Record>::Run(QPoint seed)
             continue;
         }
         Segment s = stack.Pop();
-        // After a step straight on, the next is likely one too.
-        if (straight) {
+        // After two steps straight on the next is likely one too; a busy picture seldom takes two.
+        if (straight >= 2) {
             s = Follow(s);
             if (!InBox(s.y + s.dy)) {
-                straight = false;
+                straight = 0;
                 continue;
             }
         }
         const int y = s.y + s.dy;
         const Found found = Scan(s, y);
-        straight = found.straight;
+        straight = found.straight ? straight + 1 : 0;
         if (found.grouped) {
             group_.Swap(runs_);
             ScanGroup(group_.Data(), found.runs, y + s.dy, found.covered);
-            straight = false;
+            straight = 0;
         }
     }
     return QRect(QPoint(int(changed_.left), int(changed_.top)),
