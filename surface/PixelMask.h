@@ -3,26 +3,80 @@
 #include <QImage>
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <utility>
 
-// One bit per pixel of a rectangle, rows padded to whole 64-bit words.
+// One bit for each pixel of a rectangle, such as the pixels a fill changed: undo paints them
+// back in the old colour and redo in the new one, without the pixels themselves being kept.
+// Rows are padded to whole 64-bit words, the leftmost pixel in the lowest bit. A new mask is
+// all clear and its words come from calloc, so a mask over a huge area takes memory only for
+// the pages of rows it marks.
 class PixelMask {
 public:
     PixelMask() = default;
+    // Throws std::bad_alloc when there is no memory for it.
     explicit PixelMask(const QRect& rect);
+    // A mask moved from is left empty.
+    PixelMask(PixelMask&& other) noexcept
+        : rect_(std::exchange(other.rect_, QRect())), wordsPerRow_(std::exchange(other.wordsPerRow_, 0)),
+          words_(std::move(other.words_))
+    {
+    }
+    PixelMask& operator=(PixelMask&& other) noexcept
+    {
+        rect_ = std::exchange(other.rect_, QRect());
+        wordsPerRow_ = std::exchange(other.wordsPerRow_, 0);
+        words_ = std::move(other.words_);
+        return *this;
+    }
 
-    const QRect& Rect() const { return rect_; }
-    void SetRun(int y, int x0, int x1);
+    QRect Rect() const { return rect_; }
+    bool IsEmpty() const { return rect_.isEmpty(); }
+    // The bytes its words take.
+    std::size_t Bytes() const { return std::size_t(wordsPerRow_) * std::size_t(rect_.height()) * 8; }
+
+    // Whether (x, y) is marked; false outside Rect().
     bool Test(int x, int y) const;
-    // A compact copy of the bits inside the rectangle.
-    PixelMask Cropped(const QRect& rect) const;
-    // Paints every marked pixel that lies in the image with one colour.
+    // Marks pixels x0 to x1 of row y, all inside Rect().
+    void SetRun(int y, int x0, int x1)
+    {
+        using Word = std::uint64_t;
+        Word* const row = Row(y);
+        const int from = x0 - rect_.left();
+        const int to = x1 - rect_.left();
+        const Word first = ~Word(0) << (from & 63);
+        const Word last = ~Word(0) >> (63 - (to & 63));
+        if (from >> 6 == to >> 6) {
+            row[from >> 6] |= first & last;
+            return;
+        }
+        row[from >> 6] |= first;
+        for (int w = (from >> 6) + 1; w < to >> 6; ++w)
+            row[w] = ~Word(0);
+        row[to >> 6] |= last;
+    }
+
+    // A compact copy of the part inside rect, such as the rectangle a fill changed; a mask
+    // about to go hands over its words when the rectangle is its own.
+    PixelMask Cropped(const QRect& rect) const&;
+    PixelMask Cropped(const QRect& rect) &&;
+    // Paints every marked pixel of a 32-bit image in colour.
     void Apply(QImage& image, QRgb colour) const;
-    std::size_t Bytes() const { return bits_.capacity() * sizeof(std::uint64_t); }
 
 private:
+    struct Free {
+        void operator()(std::uint64_t* words) const { std::free(words); }
+    };
+    std::uint64_t* Row(int y) { return words_.get() + qsizetype(y - rect_.top()) * wordsPerRow_; }
+    const std::uint64_t* Row(int y) const
+    {
+        return words_.get() + qsizetype(y - rect_.top()) * wordsPerRow_;
+    }
+
     QRect rect_;
-    int words_ = 0; // per row
-    std::vector<std::uint64_t> bits_;
+    qsizetype wordsPerRow_ = 0;
+    std::unique_ptr<std::uint64_t[], Free> words_;
 };

@@ -121,7 +121,7 @@ bool Surface::ExtFloodFill(int x, int y, Colour c)
         }
         changed = FloodFill(image_, area, QPoint(x, y), old, fill, mask.Rect().isEmpty() ? nullptr : &mask);
         if (!changed.isNull() && !mask.Rect().isEmpty())
-            journal_->Filled(mask.Cropped(changed), old, fill);
+            journal_->Filled(std::move(mask).Cropped(changed), old, fill);
     } else {
         changed = FloodFill(image_, area, QPoint(x, y), old, fill);
     }

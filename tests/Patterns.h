@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -68,6 +69,24 @@ inline QImage Noise(int w, int h, double share, std::uint32_t seed)
         for (int x = 0; x < w; ++x)
             if (wall(random))
                 line[x] = Wall;
+    }
+    return image;
+}
+
+// Wall rectangles of any size at random, from a fixed seed: long runs, rooms and narrow gaps.
+inline QImage Rectangles(int w, int h, int count, std::uint32_t seed)
+{
+    QImage image = Blank(w, h);
+    std::mt19937 random(seed);
+    for (int i = 0; i < count; ++i) {
+        const int x = int(random() % unsigned(w));
+        const int y = int(random() % unsigned(h));
+        const QRect wall = QRect(x, y, 1 + int(random() % unsigned(w)) / 3, 1 + int(random() % unsigned(h)) / 3)
+                           & image.rect();
+        for (int row = wall.top(); row <= wall.bottom(); ++row) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+            std::fill(line + wall.left(), line + wall.right() + 1, Wall);
+        }
     }
     return image;
 }

@@ -1,12 +1,14 @@
 #include "Ascii.h"
 #include "Patterns.h"
 #include "surface/FloodFill.h"
+#include "surface/PixelMask.h"
 #include "surface/Surface.h"
 
 #include <QTest>
 
 #include <functional>
 #include <queue>
+#include <random>
 
 Q_DECLARE_METATYPE(std::function<QImage(int, int)>)
 
@@ -37,6 +39,73 @@ QRect ReferenceFill(QImage& image, const QRect& area, QPoint seed, QRgb fill)
         }
     }
     return changed;
+}
+
+// Every way of looking at pixels that this build and processor have.
+std::vector<FillLanes> AllLanes()
+{
+    std::vector<FillLanes> all;
+    for (const FillLanes lanes : {FillLanes::Avx2, FillLanes::Sse2, FillLanes::Plain})
+        if (HasFillLanes(lanes))
+            all.push_back(lanes);
+    return all;
+}
+
+const char* NameOf(FillLanes lanes)
+{
+    switch (lanes) {
+    case FillLanes::Avx2:
+        return "AVX2";
+    case FillLanes::Sse2:
+        return "SSE2";
+    case FillLanes::Plain:
+        break;
+    }
+    return "plain";
+}
+
+// Empty when the image is the expected one, else the first pixel that differs.
+QString FirstDifference(const QImage& image, const QImage& expected)
+{
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (image.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(x).arg(y).arg(image.pixel(x, y), 8, 16).arg(expected.pixel(x, y), 8, 16);
+    return {};
+}
+
+// Empty when the mask marks just the pixels where the two images differ, else the first pixel
+// where it does not.
+QString MarksDiffer(const PixelMask& mask, const QImage& before, const QImage& after)
+{
+    for (int y = -1; y <= before.height(); ++y)
+        for (int x = -1; x <= before.width(); ++x) {
+            const bool changed = before.rect().contains(x, y) && before.pixel(x, y) != after.pixel(x, y);
+            if (mask.Test(x, y) != changed)
+                return QStringLiteral("(%1, %2) is %3 but %4").arg(x).arg(y)
+                    .arg(mask.Test(x, y) ? "marked" : "not marked", changed ? "changed" : "kept");
+        }
+    return {};
+}
+
+// A picture of one of the patterns, drawn at random.
+QImage RandomPattern(std::mt19937& random, int w, int h)
+{
+    const auto seed = std::uint32_t(random());
+    switch (random() % 6) {
+    case 0:
+        return patterns::SerpentineRows(w, h);
+    case 1:
+        return patterns::SerpentineColumns(w, h);
+    case 2:
+        return patterns::Lattice(w, h);
+    case 3:
+        return patterns::Rectangles(w, h, 1 + int(random() % 12), seed);
+    case 4:
+        return patterns::Blank(w, h);
+    }
+    return patterns::Noise(w, h, double(random() % 70) / 100, seed);
 }
 
 } // namespace
@@ -74,15 +143,91 @@ private slots:
         QFETCH(std::function<QImage(int, int)>, pattern);
         QFETCH(QSize, size);
         QFETCH(QPoint, seed);
-        QImage ours = pattern(size.width(), size.height());
-        if (ours.pixel(seed) != patterns::Free)
-            ours.setPixel(seed, patterns::Free);
-        QImage reference = ours.copy();
-        const QRect area = ours.rect();
-        const QRect changed = FloodFill(ours, area, seed, patterns::Free, Red);
+        QImage picture = pattern(size.width(), size.height());
+        if (picture.pixel(seed) != patterns::Free)
+            picture.setPixel(seed, patterns::Free);
+        QImage reference = picture.copy();
+        const QRect area = picture.rect();
         const QRect expected = ReferenceFill(reference, area, seed, Red);
-        QCOMPARE(ours, reference);
-        QCOMPARE(changed, expected);
+        QCOMPARE(FloodFill(picture, area, seed, patterns::Free, Red), expected);
+        QCOMPARE(picture, reference);
+        for (const FillLanes lanes : AllLanes()) {
+            QImage ours = pattern(size.width(), size.height());
+            ours.setPixel(seed, patterns::Free);
+            const QRect changed = FloodFill(lanes, ours, area, seed, patterns::Free, Red);
+            QVERIFY2(ours == reference, qPrintable(NameOf(lanes) + (": " + FirstDifference(ours, reference))));
+            QCOMPARE(changed, expected);
+        }
+    }
+
+    void agreesInsideAnArea_data()
+    {
+        QTest::addColumn<std::function<QImage(int, int)>>("pattern");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("seed");
+        const auto noise = [](double share, std::uint32_t seed) {
+            return [=](int w, int h) { return patterns::Noise(w, h, share, seed); };
+        };
+        QTest::addRow("blank, inner rectangle") << std::function(patterns::Blank) << QSize(97, 41) << QRect(13, 5, 61, 29) << QPoint(40, 20);
+        QTest::addRow("blank, one column") << std::function(patterns::Blank) << QSize(40, 30) << QRect(17, 0, 1, 30) << QPoint(17, 29);
+        QTest::addRow("blank, one row") << std::function(patterns::Blank) << QSize(70, 9) << QRect(0, 4, 70, 1) << QPoint(69, 4);
+        QTest::addRow("blank, area past the image") << std::function(patterns::Blank) << QSize(50, 20) << QRect(30, -5, 40, 15) << QPoint(49, 0);
+        QTest::addRow("serpentine rows, cut") << std::function(patterns::SerpentineRows) << QSize(120, 31) << QRect(7, 3, 101, 25) << QPoint(7, 4);
+        QTest::addRow("serpentine columns, cut") << std::function(patterns::SerpentineColumns) << QSize(90, 40) << QRect(1, 1, 77, 37) << QPoint(2, 20);
+        QTest::addRow("lattice, odd corner") << std::function(patterns::Lattice) << QSize(133, 27) << QRect(35, 3, 63, 21) << QPoint(36, 4);
+        QTest::addRow("30%% noise, wide area") << std::function(noise(0.3, 7)) << QSize(300, 50) << QRect(21, 6, 250, 37) << QPoint(150, 25);
+        QTest::addRow("40%% noise, near the left side") << std::function(noise(0.4, 8)) << QSize(150, 60) << QRect(2, 0, 70, 60) << QPoint(3, 30);
+        QTest::addRow("20%% noise, near the right side") << std::function(noise(0.2, 9)) << QSize(150, 60) << QRect(90, 10, 59, 40) << QPoint(147, 30);
+    }
+    void agreesInsideAnArea()
+    {
+        QFETCH(std::function<QImage(int, int)>, pattern);
+        QFETCH(QSize, size);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, seed);
+        QImage picture = pattern(size.width(), size.height());
+        picture.setPixel(seed, patterns::Free);
+        QImage reference = picture.copy();
+        const QRect expected = ReferenceFill(reference, area & picture.rect(), seed, Red);
+        for (const FillLanes lanes : AllLanes()) {
+            QImage ours = picture.copy();
+            const QRect changed = FloodFill(lanes, ours, area, seed, patterns::Free, Red);
+            QVERIFY2(ours == reference, qPrintable(NameOf(lanes) + (": " + FirstDifference(ours, reference))));
+            QCOMPARE(changed, expected);
+        }
+    }
+
+    // Pictures, areas and seeds at random, from a fixed seed, against the plain fill.
+    void agreesOnRandomPictures()
+    {
+        std::mt19937 random(20240611);
+        for (int i = 0; i < 400; ++i) {
+            const int w = 1 + int(random() % (i % 4 == 0 ? 300 : 70));
+            const int h = 1 + int(random() % 40);
+            const QImage picture = RandomPattern(random, w, h);
+            QRect area = picture.rect();
+            if (random() % 2 != 0)
+                area = QRect(int(random() % unsigned(w)) - 2, int(random() % unsigned(h)) - 2,
+                             1 + int(random() % unsigned(w)), 1 + int(random() % unsigned(h)));
+            const QRect box = area & picture.rect();
+            if (box.isEmpty())
+                continue;
+            const QPoint seed(box.left() + int(random() % unsigned(box.width())),
+                              box.top() + int(random() % unsigned(box.height())));
+            const QRgb old = picture.pixel(seed);
+            QImage reference = picture.copy();
+            const QRect expected = ReferenceFill(reference, box, seed, Red);
+            for (const FillLanes lanes : AllLanes()) {
+                QImage ours = picture.copy();
+                const QRect changed = FloodFill(lanes, ours, area, seed, old, Red);
+                const QString where = QStringLiteral("case %1, %2: %3x%4, area %5,%6 %7x%8, seed %9,%10: ")
+                                          .arg(i).arg(NameOf(lanes)).arg(w).arg(h).arg(area.x()).arg(area.y())
+                                          .arg(area.width()).arg(area.height()).arg(seed.x()).arg(seed.y());
+                QVERIFY2(ours == reference, qPrintable(where + FirstDifference(ours, reference)));
+                QVERIFY2(changed == expected, qPrintable(where + "another changed rectangle"));
+            }
+        }
     }
 
     void staysInsideItsArea()
@@ -104,6 +249,95 @@ private slots:
         QVERIFY(FloodFill(image, image.rect(), QPoint(-1, 3), patterns::Free, Red).isNull());
         QVERIFY(FloodFill(image, image.rect(), QPoint(3, 8), patterns::Free, Red).isNull());
         QCOMPARE(image, before);
+    }
+
+    // Undo keeps a fill as its old colour and a mask of what it painted.
+    void maskMarksWhatChanged_data() { agreesWithReference_data(); }
+    void maskMarksWhatChanged()
+    {
+        QFETCH(std::function<QImage(int, int)>, pattern);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, seed);
+        QImage before = pattern(size.width(), size.height());
+        before.setPixel(seed, patterns::Free);
+        for (const FillLanes lanes : AllLanes()) {
+            QImage image = before.copy();
+            PixelMask mask(image.rect());
+            const QRect changed = FloodFill(lanes, image, image.rect(), seed, patterns::Free, Red, &mask);
+            const QImage after = image.copy();
+            QVERIFY2(MarksDiffer(mask, before, after).isEmpty(),
+                     qPrintable(NameOf(lanes) + (": " + MarksDiffer(mask, before, after))));
+
+            // What undo and redo keep: just the rectangle the fill changed, with the same marks.
+            const PixelMask kept = mask.Cropped(changed);
+            QCOMPARE(kept.Rect(), changed);
+            QVERIFY(kept.Bytes() <= mask.Bytes());
+            QVERIFY2(MarksDiffer(kept, before, after).isEmpty(), qPrintable(MarksDiffer(kept, before, after)));
+
+            kept.Apply(image, patterns::Free);
+            QVERIFY2(image == before, qPrintable("undo: " + FirstDifference(image, before)));
+            kept.Apply(image, Red);
+            QVERIFY2(image == after, qPrintable("redo: " + FirstDifference(image, after)));
+
+            // A mask that is let go hands its words over whole.
+            const PixelMask whole = std::move(mask).Cropped(image.rect());
+            QCOMPARE(whole.Rect(), image.rect());
+            QVERIFY2(MarksDiffer(whole, before, after).isEmpty(), qPrintable(MarksDiffer(whole, before, after)));
+            QVERIFY(mask.IsEmpty() && !mask.Test(seed.x(), seed.y()) && mask.Bytes() == 0);
+        }
+    }
+
+    void maskBoundsTheFill()
+    {
+        QImage image = patterns::Noise(150, 40, 0.2, 3);
+        const QImage before = image.copy();
+        const QRect inside(21, 4, 100, 30);
+        PixelMask mask(inside);
+        QImage reference = before.copy();
+        ReferenceFill(reference, inside, QPoint(60, 20), Red);
+        image.setPixel(60, 20, patterns::Free);
+        reference.setPixel(60, 20, Red);
+        FloodFill(image, image.rect(), QPoint(60, 20), patterns::Free, Red, &mask);
+        QVERIFY2(image == reference, qPrintable(FirstDifference(image, reference)));
+        QImage start = before.copy();
+        start.setPixel(60, 20, patterns::Free);
+        QVERIFY2(MarksDiffer(mask, start, image).isEmpty(), qPrintable(MarksDiffer(mask, start, image)));
+    }
+
+    // Runs across words, crops that shift the bits, a mask that reaches past the image.
+    void pixelMask()
+    {
+        PixelMask mask(QRect(-5, 3, 200, 4));
+        QCOMPARE(mask.Bytes(), std::size_t(4 * 4 * 8));
+        mask.SetRun(3, -5, -5);
+        mask.SetRun(4, 58, 59);   // the end of the first word and the start of the second
+        mask.SetRun(5, 10, 140);  // whole words between
+        mask.SetRun(6, 194, 194); // the last pixel
+        const auto marked = [](int x, int y) {
+            return (y == 3 && x == -5) || (y == 4 && (x == 58 || x == 59))
+                   || (y == 5 && x >= 10 && x <= 140) || (y == 6 && x == 194);
+        };
+        for (const QRect crop : {QRect(-5, 3, 200, 4), QRect(0, 4, 150, 2), QRect(57, 4, 3, 1),
+                                 QRect(11, 5, 64, 1), QRect(-100, 0, 500, 50)}) {
+            const PixelMask part = mask.Cropped(crop);
+            QCOMPARE(part.Rect(), crop & mask.Rect());
+            for (int y = 0; y < 10; ++y)
+                for (int x = -10; x < 210; ++x)
+                    QVERIFY2(part.Test(x, y) == (marked(x, y) && part.Rect().contains(x, y)),
+                             qPrintable(QStringLiteral("(%1, %2) in the crop at %3, %4").arg(x).arg(y)
+                                            .arg(crop.x()).arg(crop.y())));
+        }
+        QVERIFY(mask.Cropped(QRect(300, 0, 5, 5)).IsEmpty());
+        PixelMask copy = mask.Cropped(mask.Rect());
+        const PixelMask part = std::move(copy).Cropped(QRect(9, 5, 3, 1));
+        QCOMPARE(part.Rect(), QRect(9, 5, 3, 1));
+        QVERIFY(!part.Test(9, 5) && part.Test(10, 5) && part.Test(11, 5));
+
+        QImage image = patterns::Blank(100, 6);
+        mask.Apply(image, Red);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(image.pixel(x, y) == Red, marked(x, y));
     }
 
     void surfaceFillsWithItsBrush()
