@@ -97,7 +97,7 @@ private:
     void Uncover(QSize size);
 
     QImage image_;
-    std::vector<int> shown_; // per row of the image, how many pixels hold the picture
+    ShownRows shown_;
     Journal* journal_ = nullptr;
     QSize size_;
     Colour background_;

@@ -12,9 +12,14 @@
 
 namespace {
 
+// A row that is a multiple of 1 KiB long puts a column's pixels in few cache sets, which makes
+// a walk down a column, as a fill of narrow shapes does, miss the cache at every step.
+int Padded(int width) { return width % 256 == 0 ? width + 16 : width; }
+
 QImage NewImage(QSize size, Colour background)
 {
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    size = size.expandedTo(QSize(1, 1));
+    QImage image(Padded(size.width()), size.height(), QImage::Format_RGB32);
     if (!image.isNull())
         image.fill(ToQRgb(background));
     return image;
@@ -26,11 +31,11 @@ int Roomy(int asked, int had)
 {
     if (asked <= had)
         return had;
-    return int(std::min(std::ceil(asked * Surface::Room), double(std::numeric_limits<int>::max() / 8)));
+    return Padded(int(std::min(std::ceil(asked * Surface::Room), double(std::numeric_limits<int>::max() / 8))));
 }
 
 // Makes the image hold at least `size` pixels, keeping what it shows.
-bool GrowTo(QImage& image, std::vector<int>& shown, QSize size)
+bool GrowTo(QImage& image, ShownRows& shown, QSize size)
 {
     const QSize had = image.size();
     if (size.width() <= had.width() && size.height() <= had.height())
@@ -44,43 +49,27 @@ bool GrowTo(QImage& image, std::vector<int>& shown, QSize size)
     if (grown.isNull())
         return false;
     // Only what was ever shown is copied; memory past it was never touched and costs nothing.
+    uchar* const to = grown.bits();
+    const uchar* const from = image.constBits();
     for (int y = 0; y < had.height(); ++y)
-        std::memcpy(grown.scanLine(y), image.constScanLine(y), std::size_t(shown[std::size_t(y)]) * 4);
-    shown.resize(std::size_t(grown.height()), 0);
+        std::memcpy(to + y * grown.bytesPerLine(), from + y * image.bytesPerLine(),
+                    std::size_t(shown.Width(y)) * 4);
+    shown.Resize(grown.height());
     image = std::move(grown);
     return true;
-}
-
-// Newly shown pixels, up to size, take the background. Rows are filled a cache line ahead, so
-// that a window growing a pixel at a time does not come back to every row at every step.
-void UncoverTo(QImage& image, std::vector<int>& shown, QSize size, QRgb back)
-{
-    const int rows = std::min(size.height(), image.height());
-    constexpr int Ahead = 64 / int(sizeof(QRgb));
-    const int wide = std::min(image.width(), (size.width() + Ahead - 1) / Ahead * Ahead);
-    uchar* const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    for (int y = 0; y < rows; ++y) {
-        int& row = shown[std::size_t(y)];
-        if (row >= size.width())
-            continue;
-        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-        std::fill(line + row, line + wide, back);
-        row = wide;
-    }
 }
 
 } // namespace
 
 Surface::Surface(QSize size, Colour background, double scale)
-    : image_(NewImage(size, background)), shown_(std::size_t(image_.height()), image_.width()),
-      size_(image_.size()), background_(background), scale_(scale)
+    : image_(NewImage(size, background)), shown_(image_.height(), image_.width()),
+      size_(size.expandedTo(QSize(1, 1))), background_(background), scale_(scale)
 {
 }
 
 bool Surface::Grow(QSize size) { return GrowTo(image_, shown_, size); }
 
-void Surface::Uncover(QSize size) { UncoverTo(image_, shown_, size, ToQRgb(background_)); }
+void Surface::Uncover(QSize size) { shown_.Uncover(image_, size, ToQRgb(background_)); }
 
 bool Surface::Resize(QSize size)
 {
@@ -101,10 +90,10 @@ bool Surface::SetPicture(QImage picture)
     }
     Contents next;
     // A picture shared with its caller would be copied at the first stroke: copy it now.
-    if (picture.size() == size_ && picture.isDetached()) {
+    if (picture.size() == size_ && picture.isDetached() && Padded(size_.width()) == size_.width()) {
         next.image = std::move(picture);
     } else {
-        next.image = QImage(size_, QImage::Format_RGB32);
+        next.image = QImage(Padded(size_.width()), size_.height(), QImage::Format_RGB32);
         if (next.image.isNull())
             return false;
         // Each pixel is written once: from the picture where it reaches, else the background.
@@ -119,7 +108,7 @@ bool Surface::SetPicture(QImage picture)
             std::fill(line + covered, line + size_.width(), back);
         }
     }
-    next.shown.assign(std::size_t(size_.height()), size_.width());
+    next.shown = ShownRows(size_.height(), size_.width());
     if (journal_)
         journal_->Flush(image_);
     std::swap(image_, next.image);
@@ -138,7 +127,7 @@ bool Surface::Revert(Changes& changes)
         if (auto* whole = std::get_if<ContentsPatch>(&change)) {
             if (!GrowTo(whole->contents.image, whole->contents.shown, size_))
                 return false;
-            UncoverTo(whole->contents.image, whole->contents.shown, size_, ToQRgb(background_));
+            whole->contents.shown.Uncover(whole->contents.image, size_, ToQRgb(background_));
         }
     for (auto it = changes.list.rbegin(); it != changes.list.rend(); ++it) {
         if (auto* patch = std::get_if<PixelPatch>(&*it)) {

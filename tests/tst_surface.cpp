@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -289,6 +290,39 @@ private slots:
                                      "rrrrrr..",
                                      "........",
                                  }));
+    }
+
+    void growingAndShrinkingInStepsKeepsEveryPixel()
+    {
+        // Against a picture of the same drawing that never shrinks: any mix of steps, small
+        // and large, shows the kept pixels and the background and nothing else.
+        std::mt19937 random(7);
+        Surface s = Blank(40, 30);
+        QImage truth(1200, 900, QImage::Format_RGB32);
+        truth.fill(qRgb(255, 255, 255));
+        QSize size(40, 30);
+        for (int step = 0; step < 400; ++step) {
+            const int kind = int(random() % 8);
+            if (kind < 5)
+                size += QSize(1, int(random() % 2)); // a window dragged a pixel at a time
+            else if (kind == 5)
+                size = QSize(10 + int(random() % 1100), 10 + int(random() % 800));
+            else
+                size -= QSize(int(random() % 30), int(random() % 30));
+            size = size.expandedTo(QSize(1, 1)).boundedTo(truth.size());
+            QVERIFY(s.Resize(size));
+            const int x = int(random() % uint(size.width())), y = int(random() % uint(size.height()));
+            const QRgb c = qRgb(int(random() % 200), 0, int(step % 256));
+            s.Line(x, y, x, y, FromQRgb(c));
+            truth.setPixel(x, y, c);
+            if (step % 20 == 0 || kind == 5)
+                QCOMPARE(s.Image(), truth.copy(QRect(QPoint(), size)));
+        }
+        QVERIFY(s.Resize(truth.size()));
+        QCOMPARE(s.Image(), truth);
+        // The room to spare stays within half as much again of the largest size asked for.
+        QVERIFY(s.Buffer().width() <= truth.width() * 3 / 2 + 16);
+        QVERIFY(s.Buffer().height() <= truth.height() * 3 / 2 + 16);
     }
 
     void twipsScale()
