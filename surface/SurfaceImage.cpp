@@ -90,7 +90,7 @@ bool Surface::SetPicture(QImage picture)
     }
     Contents next;
     // A picture shared with its caller would be copied at the first stroke: copy it now.
-    if (picture.size() == size_ && picture.isDetached() && Padded(size_.width()) == size_.width()) {
+    if (picture.size() == size_ && picture.isDetached()) {
         next.image = std::move(picture);
     } else {
         next.image = QImage(Padded(size_.width()), size_.height(), QImage::Format_RGB32);
