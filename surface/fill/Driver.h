@@ -1,0 +1,110 @@
+#pragma once
+
+#include "surface/fill/RowScan.h"
+
+#include <algorithm>
+
+namespace fill {
+
+// Follows a narrow run straight on for as long as the next row holds the same run between two
+// pixels that are not `old`: nothing leaks, so nothing need wait on a stack. Returns the segment
+// of the last row painted.
+template <class Lanes, bool Record>
+Segment SegmentFill<Lanes, Record>::Follow(Segment s)
+{
+    const int n = s.xr - s.xl + 1;
+    if (n > 4 || s.xl - 1 < box_.left || s.xr + 1 > box_.right)
+        return s;
+    const QRgb old = old_;
+    const QRgb fill = fill_;
+    const int from = s.y + s.dy;
+    // Pixel by pixel, touching no more of each row than the run and its two sides: a walk down
+    // a column costs a cache miss a row, and wider loads only add to them.
+    for (int y = from; InBox(y); y += s.dy) {
+        QRgb* const line = Row(y);
+        if (line[s.xl - 1] == old || line[s.xr + 1] == old)
+            break;
+        if (!std::all_of(line + s.xl, line + s.xr + 1, [=](QRgb p) { return p == old; }))
+            break;
+        std::fill(line + s.xl, line + s.xr + 1, fill);
+        if constexpr (Record)
+            mask_->SetRun(y, s.xl, s.xr);
+        s.y = y;
+    }
+    if (s.y != from - s.dy) {
+        Changed(s.xl, s.xr, std::min(from, s.y), std::max(from, s.y));
+        s.cl = s.xl - 1;
+        s.cr = s.xr + 1;
+    }
+    return s;
+}
+
+// The nearest band with segments waiting, looking on the way the fill last went first.
+template <class Lanes, bool Record>
+bool SegmentFill<Lanes, Record>::NextBand()
+{
+    const auto count = std::ptrdiff_t(bands_.size());
+    const auto at = std::ptrdiff_t(band_);
+    for (std::ptrdiff_t d = 1; d < count; ++d) {
+        for (const int way : {direction_, -direction_}) {
+            const std::ptrdiff_t b = at + way * d;
+            if (b >= 0 && b < count && !bands_[std::size_t(b)].Empty()) {
+                band_ = std::size_t(b);
+                direction_ = way;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+template <class Lanes, bool Record>
+QRect SegmentFill<Lanes, Record>::Run(QPoint seed)
+{
+    QRgb* const line = Row(seed.y());
+    const int l = PaintLeft(line, seed.x());
+    const int r = PaintRight(line, seed.x() + 1);
+    Changed(l, r, seed.y(), seed.y());
+    if constexpr (Record)
+        mask_->SetRun(seed.y(), l, r);
+    for (const int dy : {-1, 1})
+        if (InBox(seed.y() + dy))
+            StackFor(seed.y() + dy).Push({seed.y(), l, r, dy, l - 1, r + 1});
+    band_ = std::size_t(seed.y() - box_.top) >> BandShift;
+    int straight = 0; // the steps straight on just taken
+    for (;;) {
+        Stack& stack = bands_[band_];
+        if (stack.Empty()) {
+            if (!NextBand())
+                break;
+            continue;
+        }
+        Segment s = stack.Pop();
+        // After two steps straight on the next is likely one too; a busy picture seldom takes two.
+        if (straight >= 2) {
+            s = Follow(s);
+            if (!InBox(s.y + s.dy)) {
+                straight = 0;
+                continue;
+            }
+        }
+        const int y = s.y + s.dy;
+        const Found found = Scan(s, y);
+        straight = found.straight ? straight + 1 : 0;
+        if (found.grouped) {
+            group_.Swap(runs_);
+            ScanGroup(group_.Data(), found.runs, y + s.dy, found.covered);
+            straight = 0;
+        }
+    }
+    return QRect(QPoint(int(changed_.left), int(changed_.top)),
+                 QPoint(int(changed_.right), int(changed_.bottom)));
+}
+
+template <class Lanes, bool Record>
+QRect FillWith(QImage& image, const QRect& box, QPoint seed, QRgb old, QRgb fill, PixelMask* mask)
+{
+    return SegmentFill<Lanes, Record>(image, box, old, fill, mask).Run(seed);
+}
+
+} // namespace fill
