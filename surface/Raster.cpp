@@ -237,4 +237,6 @@ void Segment(Plotter& plot, const Pen& pen, int x1, int y1, int x2, int y2)
     }
 }
 
+int EllipseRowInset(int w, int h, int k) { return EllipseInset(w, h, k); }
+
 } // namespace raster

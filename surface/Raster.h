@@ -85,4 +85,8 @@ void StrokeRows(Plotter& plot, const Pen& pen, const Rows& rows);
 // A segment between pixel centres, with the pen.
 void Segment(Plotter& plot, const Pen& pen, int x1, int y1, int x2, int y2);
 
+// How far in from each side of its bounds (0, 0)-(w, h) an ellipse's row k from the top or the
+// bottom begins, as RoundedBox has it.
+int EllipseRowInset(int w, int h, int k);
+
 } // namespace raster

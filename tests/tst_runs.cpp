@@ -253,6 +253,42 @@ private slots:
         QCOMPARE(runs, Banded(OutlineSpans(shape, clip)));
     }
 
+    // A line is traced straight into runs; its pixels are still the rasteriser's, cut or not.
+    void lineRunsAreTheRastersPixels_data()
+    {
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<QRect>("clip");
+        const QRect whole(QPoint(0, 0), Canvas);
+        const QList<std::pair<const char*, QRect>> clips{
+            {"whole canvas", whole},
+            {"a slice of the middle", QRect(0, 200, 640, 9)},
+            {"left half", QRect(0, 0, 90, 480)},
+            {"one pixel", QRect(300, 200, 1, 1)},
+        };
+        const QList<std::pair<QPointF, QPointF>> lines{
+            {{5, 5}, {5, 5}},           {{10, 300}, {600, 300}},    {{320, 10}, {320, 470}},
+            {{600, 470}, {10, 12}},     {{10, 12}, {600, 470}},     {{630, 3}, {4, 477}},
+            {{-500, -300}, {900, 700}}, {{100, 900}, {400, -800}}, {{300.6, 200.4}, {301.2, 240.7}},
+            {{0, 0}, {639, 1}},         {{-20000, 150}, {20000, 251}},
+        };
+        for (const auto& [from, to] : lines)
+            for (const auto& [name, clip] : clips)
+                QTest::addRow("%g,%g to %g,%g, %s", from.x(), from.y(), to.x(), to.y(), name)
+                    << from << to << clip;
+    }
+    void lineRunsAreTheRastersPixels()
+    {
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        QFETCH(QRect, clip);
+        const LineOverlay line{float(from.x()), float(from.y()), float(to.x()), float(to.y()), true};
+        const Runs runs = OutlineRuns(line, clip);
+        const QString broken = BrokenLayout(runs);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        QCOMPARE(runs, Banded(OutlineSpans(line, clip)));
+    }
+
     void coverHoldsEveryPixelAndIsARegion()
     {
         std::mt19937 random(77);

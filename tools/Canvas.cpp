@@ -1,6 +1,7 @@
 #include "tools/Canvas.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -44,7 +45,13 @@ QPointF PointerPosition(const QMouseEvent& event)
     return local + fraction;
 }
 
-Canvas::Canvas(QWidget* parent) : QWidget(parent), surface_(QSize(1, 1))
+RepaintCosts RepaintCostsOn(QStringView platform)
+{
+    return platform == u"offscreen" || platform == u"minimal" ? InMemoryCosts : XServerCosts;
+}
+
+Canvas::Canvas(QWidget* parent)
+    : QWidget(parent), surface_(QSize(1, 1)), costs_(RepaintCostsOn(QGuiApplication::platformName()))
 {
     setObjectName("Picture1");
     setAccessibleName("Canvas");
@@ -85,8 +92,8 @@ void Canvas::FlushFrame()
 
 bool Canvas::Waiting() const
 {
-    return !dirty_.isEmpty() || line_ != shownLine_.overlay || shape_ != shownShape_.overlay
-           || shownLine_.clip != rect() || shownShape_.clip != rect();
+    return !dirty_.isEmpty() || line_ != lines_.shown.overlay || shape_ != shapes_.shown.overlay
+           || lines_.shown.clip != rect() || shapes_.shown.clip != rect();
 }
 
 void Canvas::Present()
@@ -116,22 +123,12 @@ std::chrono::milliseconds Canvas::FramePeriod() const
 QRegion Canvas::TakeChanges()
 {
     QRegion changes = std::exchange(dirty_, QRegion());
-    changes += Retrace(shownLine_, tracedLine_, line_);
-    changes += Retrace(shownShape_, tracedShape_, shape_);
+    changes += Retrace(lines_, line_);
+    changes += Retrace(shapes_, shape_);
     return changes;
 }
 
 namespace {
-
-Runs RunsOf(const LineOverlay& line, const QRect& clip)
-{
-    return line.Visible ? OutlineRuns(line, clip) : Runs();
-}
-
-Runs RunsOf(const ShapeOverlay& shape, const QRect& clip)
-{
-    return shape.Visible ? OutlineRuns(shape, clip) : Runs();
-}
 
 Colour ColourOf(const LineOverlay&) { return OverlayColour; }
 Colour ColourOf(const ShapeOverlay& shape) { return shape.BorderColor; }
@@ -139,24 +136,38 @@ Colour ColourOf(const ShapeOverlay& shape) { return shape.BorderColor; }
 } // namespace
 
 template <typename Overlay>
-const Canvas::Traced<Overlay>& Canvas::Trace(Traced<Overlay>& cache, const Overlay& overlay)
+const Runs& Canvas::RunsOf(Outlines<Overlay>& outlines, const Overlay& now)
 {
-    if (cache.overlay != overlay || cache.clip != rect())
-        cache = {overlay, rect(), std::make_shared<const Runs>(RunsOf(overlay, rect()))};
-    return cache;
+    if (outlines.shown.overlay == now && outlines.shown.clip == rect())
+        return outlines.shown.runs;
+    Traced<Overlay>& traced = outlines.other;
+    if (traced.overlay != now || traced.clip != rect()) {
+        traced.overlay = now;
+        traced.clip = rect();
+        if (now.Visible)
+            TraceOutline(now, rect(), traced.runs);
+        else
+            traced.runs.clear();
+    }
+    return traced.runs;
 }
 
 template <typename Overlay>
-QRegion Canvas::Retrace(Traced<Overlay>& shown, Traced<Overlay>& cache, const Overlay& now)
+QRegion Canvas::Retrace(Outlines<Overlay>& outlines, const Overlay& now)
 {
-    if (shown.overlay == now && shown.clip == rect())
+    if (outlines.shown.overlay == now && outlines.shown.clip == rect())
         return {};
-    const Traced<Overlay>& next = Trace(cache, now);
+    const Runs& next = RunsOf(outlines, now);
+    const Runs& shown = outlines.shown.runs;
     // A new colour repaints every pixel of both outlines; else only those in one of them.
-    const QRegion changes = ColourOf(shown.overlay) == ColourOf(now)
-                                ? Cover(Difference(*shown.runs, *next.runs))
-                                : Cover(*shown.runs) + Cover(*next.runs);
-    shown = next;
+    QRegion changes;
+    if (ColourOf(outlines.shown.overlay) == ColourOf(now)) {
+        Difference(shown, next, changed_);
+        changes = Cover(changed_, costs_);
+    } else {
+        changes = Cover(shown, costs_) + Cover(next, costs_);
+    }
+    std::swap(outlines.shown, outlines.other);
     return changes;
 }
 
@@ -165,8 +176,7 @@ void Canvas::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     // The overlays only where asked, the shape over the line.
     paint_.Paint(painter, surface_.Buffer(), event->region(),
-                 {{Trace(tracedLine_, line_).runs.get(), OverlayColour},
-                  {Trace(tracedShape_, shape_).runs.get(), shape_.BorderColor}});
+                 {{&RunsOf(lines_, line_), OverlayColour}, {&RunsOf(shapes_, shape_), shape_.BorderColor}});
 }
 
 void Canvas::Emit(void (Canvas::*signal)(std::int16_t, std::int16_t, float, float),

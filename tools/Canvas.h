@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 
 // The canvas control: shows its drawing surface with the overlays on top and turns Qt's mouse
 // events into MouseDown, MouseMove and MouseUp with (button, shift, X, Y): buttons 1 left,
@@ -55,7 +54,13 @@ private:
     struct Traced {
         Overlay overlay;
         QRect clip;
-        std::shared_ptr<const Runs> runs = std::make_shared<const Runs>();
+        Runs runs;
+    };
+    // An overlay's outline as the screen was last asked to show it, and another traced beside
+    // it: the next one, or the one shown before, whose runs are kept for the next trace.
+    template <typename Overlay>
+    struct Outlines {
+        Traced<Overlay> shown, other;
     };
 
     // Emits one of the three signals for a Qt event, in pixel coordinates.
@@ -70,10 +75,13 @@ private:
     // The pixels that differ between the screen and what was collected; the screen is taken to
     // show what was collected from here on.
     QRegion TakeChanges();
+    // The runs of the overlay as it is now.
     template <typename Overlay>
-    const Traced<Overlay>& Trace(Traced<Overlay>& cache, const Overlay& overlay);
+    const Runs& RunsOf(Outlines<Overlay>& outlines, const Overlay& now);
+    // The pixels that differ between the outline shown and the overlay as it is now, which is
+    // shown from here on.
     template <typename Overlay>
-    QRegion Retrace(Traced<Overlay>& shown, Traced<Overlay>& cache, const Overlay& now);
+    QRegion Retrace(Outlines<Overlay>& outlines, const Overlay& now);
 
     Surface surface_;
     // Collected by Refresh: the canvas pixels drawn since the screen was last asked to show
@@ -81,13 +89,18 @@ private:
     QRegion dirty_;
     LineOverlay line_;
     ShapeOverlay shape_;
-    // The overlays as the screen was last asked to show them, and as they were last traced.
-    Traced<LineOverlay> shownLine_, tracedLine_;
-    Traced<ShapeOverlay> shownShape_, tracedShape_;
+    Outlines<LineOverlay> lines_;
+    Outlines<ShapeOverlay> shapes_;
+    Runs changed_; // the pixels of a retrace, kept for the next
+    // What a rectangle of a repaint costs where this canvas is shown.
+    const RepaintCosts costs_;
     QTimer frame_;
     OverlayPaint paint_;
 };
 
+// What a rectangle of a repaint costs on a platform: what an X server spends on it, unless the
+// screen is the process's own memory.
+RepaintCosts RepaintCostsOn(QStringView platform);
 // The toolkit's button and modifier codes for Qt's.
 std::int16_t ButtonCode(Qt::MouseButtons buttons);
 std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers);

@@ -1,14 +1,11 @@
 #include "tools/OverlayPaint.h"
 
+#include "tools/DevicePixels.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// A laid copy holds about this many pixels; larger rectangles are laid in stripes.
-constexpr int CopyPixels = 1 << 16;
-// Up to this many pieces over a rectangle are cheaper filled one by one than laid.
-constexpr std::size_t FewPieces = 8;
 
 // Whether the pieces, which never overlap, fill the whole rectangle.
 bool Covers(const std::vector<QRect>& pieces, const QRect& r)
@@ -19,77 +16,84 @@ bool Covers(const std::vector<QRect>& pieces, const QRect& r)
     return area == qsizetype(r.width()) * r.height();
 }
 
+// The parts of the runs inside r, band by band. The rectangles of a region come down its rows,
+// so the first run that can reach r only ever moves on: `first` keeps it from one to the next.
+void Cut(const Runs& runs, std::size_t& first, const QRect& r, std::vector<QRect>& pieces)
+{
+    pieces.clear();
+    while (first < runs.size() && runs[first].bottom() < r.top())
+        ++first;
+    for (std::size_t k = first; k < runs.size() && runs[k].top() <= r.bottom(); ++k) {
+        const QRect& run = runs[k];
+        if (run.right() < r.left() || run.left() > r.right())
+            continue;
+        pieces.emplace_back(QPoint(std::max(run.left(), r.left()), std::max(run.top(), r.top())),
+                            QPoint(std::min(run.right(), r.right()),
+                                   std::min(run.bottom(), r.bottom())));
+    }
+}
+
 } // namespace
 
 void OverlayPaint::Paint(QPainter& painter, const QImage& image, const QRegion& region,
                          std::initializer_list<Layer> layers)
 {
     pieces_.resize(layers.size());
+    firsts_.assign(layers.size(), 0);
+    const std::optional<DevicePixels> device =
+        image.format() == QImage::Format_RGB32 ? DevicePixels::Of(painter) : std::nullopt;
+    const auto direct = [&](const QRect& r) {
+        return device && device->Holds(r) && image.rect().contains(r);
+    };
+    // In whole device pixels a layer that covers a rectangle hides what lies below; between
+    // them each fill keeps its own rounding.
     const qreal ratio = painter.device()->devicePixelRatioF();
-    // In whole device pixels a laid copy shows exactly what filling the overlay over the image
-    // shows; between them, each fill keeps its own rounding.
-    const bool laid = image.depth() == 32 && ratio == std::floor(ratio);
-    for (const QRect& r : region) {
+    const bool whole = ratio == std::floor(ratio);
+    const QRect* const end = region.end();
+    for (const QRect* at = region.begin(); at != end; ++at) {
+        const QRect& r = *at;
+        const bool written = direct(r);
+        std::size_t k = 0;
+        for (const Layer& layer : layers) {
+            if (written)
+                Cut(*layer.runs, firsts_[k], r, pieces_[k]);
+            else
+                Inside(*layer.runs, r, pieces_[k]);
+            ++k;
+        }
+        std::size_t lowest = 0;
+        for (std::size_t top = layers.size(); whole && top-- > 0;)
+            if (Covers(pieces_[top], r)) {
+                lowest = top + 1;
+                break;
+            }
+        if (written) {
+            // The rows of the next rectangle are far from these: they are fetched meanwhile.
+            if (at + 1 != end && direct(at[1]))
+                device->Prefetch(image, at[1]);
+            if (lowest == 0)
+                device->Copy(image, r);
+            k = 0;
+            for (const Layer& layer : layers) {
+                if (k + 1 >= lowest)
+                    for (const QRect& piece : pieces_[k])
+                        device->Fill(piece, ToQRgb(layer.colour));
+                ++k;
+            }
+            continue;
+        }
         // Clipped to one rectangle the engine copies and fills each row directly, where a clip
         // of many would have it walk every row's spans.
         painter.setClipRect(r);
-        std::size_t pieces = 0, k = 0;
-        for (const Layer& layer : layers) {
-            Inside(*layer.runs, r, pieces_[k]);
-            pieces += pieces_[k++].size();
-        }
-        if (pieces == 0) {
+        if (lowest == 0)
             painter.drawImage(r, image, r);
-        } else if (laid && pieces > FewPieces && image.rect().contains(r)) {
-            const int rows = std::max(1, CopyPixels / r.width());
-            for (int top = r.top(); top <= r.bottom(); top += rows)
-                PaintLaid(painter, image,
-                          QRect(r.left(), top, r.width(), std::min(rows, r.bottom() - top + 1)),
-                          layers);
-        } else {
-            // In whole device pixels a layer that covers the rectangle hides what lies below.
-            std::size_t lowest = 0;
-            for (std::size_t top = layers.size(); laid && top-- > 0;)
-                if (Covers(pieces_[top], r)) {
-                    lowest = top + 1;
-                    break;
-                }
-            if (lowest == 0)
-                painter.drawImage(r, image, r);
-            k = 0;
-            for (const Layer& layer : layers) {
-                const QColor fill = ToQColor(layer.colour);
-                if (k + 1 >= lowest)
-                    for (const QRect& piece : pieces_[k])
-                        painter.fillRect(piece, fill);
-                ++k;
-            }
+        k = 0;
+        for (const Layer& layer : layers) {
+            const QColor fill = ToQColor(layer.colour);
+            if (k + 1 >= lowest)
+                for (const QRect& piece : pieces_[k])
+                    painter.fillRect(piece, fill);
+            ++k;
         }
     }
-}
-
-void OverlayPaint::PaintLaid(QPainter& painter, const QImage& image, const QRect& area,
-                             std::initializer_list<Layer> layers)
-{
-    const qsizetype pixels = qsizetype(area.width()) * area.height();
-    if (copy_.isNull() || copy_.format() != image.format()
-        || qsizetype(copy_.width()) * copy_.height() < pixels)
-        copy_ = QImage(int(std::max<qsizetype>(pixels, CopyPixels)), 1, image.format());
-    auto* const laid = reinterpret_cast<QRgb*>(copy_.bits());
-    const int width = area.width();
-    const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(area.top())) + area.left();
-    const qsizetype stride = image.bytesPerLine() / 4;
-    for (int y = 0; y < area.height(); ++y, source += stride)
-        std::copy_n(source, width, laid + qsizetype(y) * width);
-    std::size_t k = 0;
-    for (const Layer& layer : layers) {
-        const QRgb colour = ToQRgb(layer.colour);
-        for (const QRect& piece : pieces_[k]) {
-            const QRect part = (piece & area).translated(-area.topLeft());
-            for (int y = part.top(); y <= part.bottom(); ++y)
-                std::fill_n(laid + qsizetype(y) * width + part.left(), part.width(), colour);
-        }
-        ++k;
-    }
-    painter.drawImage(area, QImage(copy_.bits(), width, area.height(), width * 4, image.format()));
 }

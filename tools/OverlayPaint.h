@@ -11,7 +11,8 @@
 #include <vector>
 
 // Paints the canvas image over a region with the overlays' pixels on top, one rectangle of the
-// region at a time, so that the engine copies and fills each directly.
+// region at a time: straight into the device's pixels where they can be written so, else
+// through the painter, clipped to the rectangle.
 class OverlayPaint {
 public:
     // The pixels of one overlay, in its colour.
@@ -25,10 +26,6 @@ public:
                std::initializer_list<Layer> layers);
 
 private:
-    // The pixels of `area` with the layers laid on them, drawn at once.
-    void PaintLaid(QPainter& painter, const QImage& image, const QRect& area,
-                   std::initializer_list<Layer> layers);
-
     std::vector<std::vector<QRect>> pieces_; // of each layer inside the rectangle being painted
-    QImage copy_; // reused for the laid pixels
+    std::vector<std::size_t> firsts_;         // of each layer, its first run not yet passed
 };

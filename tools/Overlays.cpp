@@ -2,6 +2,7 @@
 
 #include "surface/Raster.h"
 #include "surface/Rounding.h"
+#include "tools/Outline.h"
 #include "tools/Main.h"
 
 #include <algorithm>
@@ -85,30 +86,27 @@ std::vector<QRect> OutlineSpans(const LineOverlay& line, const QRect& clip)
     return spans;
 }
 
-Runs OutlineRuns(const ShapeOverlay& shape, const QRect& clip)
+void TraceOutline(const ShapeOverlay& shape, const QRect& clip, Runs& out)
 {
     const Figure f = FigureOf(shape);
-    const int t = std::min(f.t, f.b), b = std::max(f.t, f.b);
-    const int l = std::min(f.l, f.r), r = std::max(f.l, f.r);
-    // Rows whose neighbours lie below the top corners and above the bottom ones, on a box at
-    // least three pixels wide, hold just the two sides.
-    const int corner = (std::clamp(f.eh, 0, b - t) + 1) / 2;
-    const int straightTop = std::max(t + corner + 1, clip.top());
-    const int straightBottom = std::min(b - corner - 1, clip.bottom());
-    if (r - l < 2 || straightTop > straightBottom)
-        return Banded(OutlineSpans(shape, clip));
-    std::vector<QRect> rows = OutlineSpans(shape, clip & QRect(QPoint(clip.left(), clip.top()),
-                                                               QPoint(clip.right(), straightTop - 1)));
-    for (const int side : {l, r})
-        if (side >= clip.left() && side <= clip.right())
-            rows.emplace_back(QPoint(side, straightTop), QPoint(side, straightBottom));
-    const std::vector<QRect> below = OutlineSpans(
-        shape, clip & QRect(QPoint(clip.left(), straightBottom + 1), clip.bottomRight()));
-    rows.insert(rows.end(), below.begin(), below.end());
-    return Banded(rows);
+    TraceRoundedBox(f.l, f.t, f.r, f.b, f.ew, f.eh, clip, out);
+}
+
+void TraceOutline(const LineOverlay& line, const QRect& clip, Runs& out)
+{
+    TraceSegment(Pixel(line.X1), Pixel(line.Y1), Pixel(line.X2), Pixel(line.Y2), clip, out);
+}
+
+Runs OutlineRuns(const ShapeOverlay& shape, const QRect& clip)
+{
+    Runs runs;
+    TraceOutline(shape, clip, runs);
+    return runs;
 }
 
 Runs OutlineRuns(const LineOverlay& line, const QRect& clip)
 {
-    return Banded(OutlineSpans(line, clip));
+    Runs runs;
+    TraceOutline(line, clip, runs);
+    return runs;
 }

@@ -64,6 +64,9 @@ Figure FigureOf(const ShapeOverlay& shape);
 // The one-pixel outline pixels of each overlay that lie in clip, as one-row rectangles.
 std::vector<QRect> OutlineSpans(const ShapeOverlay& shape, const QRect& clip);
 std::vector<QRect> OutlineSpans(const LineOverlay& line, const QRect& clip);
-// The same pixels as runs in bands, each straight side of a shape in one band.
+// The same pixels as runs in bands, each straight side of a shape in one band; into `out`,
+// reusing what it holds.
+void TraceOutline(const ShapeOverlay& shape, const QRect& clip, Runs& out);
+void TraceOutline(const LineOverlay& line, const QRect& clip, Runs& out);
 Runs OutlineRuns(const ShapeOverlay& shape, const QRect& clip);
 Runs OutlineRuns(const LineOverlay& line, const QRect& clip);

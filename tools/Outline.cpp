@@ -1,0 +1,195 @@
+#include "tools/Outline.h"
+
+#include "surface/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Rows of runs clipped to the columns of a rectangle, band by band.
+class ClippedRows {
+public:
+    ClippedRows(Runs& out, const QRect& clip) : writer_(out), left_(clip.left()), right_(clip.right()) {}
+    // Rows top..bottom with the runs x0..x1 and, when x2 <= x3, x2..x3 right of it.
+    void Add(int top, int bottom, int x0, int x1, int x2 = 1, int x3 = 0)
+    {
+        QRect runs[2];
+        std::size_t count = 0;
+        for (const auto& [a, b] : {std::pair(x0, x1), std::pair(x2, x3)}) {
+            const int from = std::max(a, left_), to = std::min(b, right_);
+            if (from <= to)
+                runs[count++] = QRect(QPoint(from, top), QPoint(to, bottom));
+        }
+        writer_.Add(top, bottom, runs, count);
+    }
+
+private:
+    BandWriter writer_;
+    int left_, right_;
+};
+
+// The inset of each row of a rounded box, worked out once for the two rows that share it.
+class Insets {
+public:
+    // For the rows from..to of the box's rows t..b.
+    Insets(int t, int b, int ew, int eh, int from, int to) : t_(t), b_(b), ew_(ew), eh_(eh)
+    {
+        from = std::max(from, t);
+        to = std::min(to, b);
+        const int middle = t + (b - t) / 2;
+        first_ = std::min(K(from), K(to));
+        // Rows at least half the corner's height from the top and bottom are not inset.
+        const int last = std::min(from <= middle && middle <= to ? K(middle) : std::max(K(from), K(to)),
+                                  (eh + 1) / 2 - 1);
+        if (last >= first_)
+            insets_.assign(std::size_t(last - first_ + 1), Unknown);
+    }
+    int At(int y)
+    {
+        const int k = K(y);
+        if (2 * k >= eh_)
+            return 0;
+        int& inset = insets_[std::size_t(k - first_)];
+        if (inset == Unknown)
+            inset = raster::EllipseRowInset(ew_, eh_, k);
+        return inset;
+    }
+
+private:
+    static constexpr int Unknown = -1;
+    int K(int y) const { return std::min(y - t_, b_ - y); }
+
+    int t_, b_, ew_, eh_;
+    int first_ = 0;
+    std::vector<int> insets_;
+};
+
+// Liang-Barsky: cuts the segment to the rectangle, or returns false when none of it is inside.
+// The same sums as the rasteriser's, so that a cut segment keeps the same pixels.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, const QRect& box)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - box.left(), box.right() - x1, y1 - box.top(), box.bottom() - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const double sx = x1, sy = y1;
+    x1 = sx + t0 * dx;
+    y1 = sy + t0 * dy;
+    x2 = sx + t1 * dx;
+    y2 = sy + t1 * dy;
+    return true;
+}
+
+} // namespace
+
+void TraceRoundedBox(int l, int t, int r, int b, int ew, int eh, const QRect& clip, Runs& out)
+{
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+    ew = std::clamp(ew, 0, r - l);
+    eh = std::clamp(eh, 0, b - t);
+    ClippedRows rows(out, clip);
+    const int top = std::max(t, clip.top()), bottom = std::min(b, clip.bottom());
+    if (top > bottom)
+        return;
+    Insets insets(t, b, ew, eh, top - 1, bottom + 1);
+    // Rows whose neighbours are not inset either hold just the two sides, alike.
+    const int corner = (eh + 1) / 2;
+    const int straightTop = std::max(t + corner + 1, top);
+    const int straightBottom = std::min(b - corner - 1, bottom);
+    for (int y = top; y <= bottom; ++y) {
+        if (y == straightTop && straightTop <= straightBottom) {
+            if (r - l < 2)
+                rows.Add(y, straightBottom, l, r);
+            else
+                rows.Add(y, straightBottom, l, l, r, r);
+            y = straightBottom;
+            continue;
+        }
+        const int in = insets.At(y);
+        // A pixel is on the outline when a neighbour is outside the figure: the first and
+        // last rows whole, else from each end in to where the rows above and below reach.
+        const bool end = y == t || y == b;
+        const int m = end ? 0 : std::max({in + 1, insets.At(y - 1), insets.At(y + 1)});
+        if (end || l + m > r - m)
+            rows.Add(y, y, l + in, r - in);
+        else
+            rows.Add(y, y, l + in, l + m - 1, r - m + 1, r - in);
+    }
+}
+
+void TraceSegment(int x1, int y1, int x2, int y2, const QRect& clip, Runs& out)
+{
+    ClippedRows rows(out, clip);
+    // Only the part that can reach the clip is walked, as the rasteriser walks it.
+    const QRect reach = clip.adjusted(-2, -2, 2, 2);
+    if (!reach.contains(x1, y1) || !reach.contains(x2, y2)) {
+        double ax = x1, ay = y1, bx = x2, by = y2;
+        if (!ClipSegment(ax, ay, bx, by, reach))
+            return;
+        x1 = int(std::lround(ax));
+        y1 = int(std::lround(ay));
+        x2 = int(std::lround(bx));
+        y2 = int(std::lround(by));
+    }
+    if (y1 > y2 || (y1 == y2 && x1 > x2)) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const auto run = [&](int y, int a, int b) {
+        if (y >= clip.top() && y <= clip.bottom())
+            rows.Add(y, y, std::min(a, b), std::max(a, b));
+    };
+    const int dx = std::abs(x2 - x1), dy = y2 - y1;
+    const int sx = x1 < x2 ? 1 : -1;
+    if (dx >= dy) {
+        // One run of pixels a row.
+        int err = dx / 2;
+        int runStart = x1;
+        int x = x1, y = y1;
+        for (int i = 0; i < dx; ++i) {
+            x += sx;
+            err -= dy;
+            if (err < 0) {
+                err += dx;
+                run(y, runStart, x - sx);
+                ++y;
+                runStart = x;
+            }
+        }
+        run(y, runStart, x);
+    } else {
+        int err = dy / 2;
+        int x = x1, y = y1;
+        run(y, x, x);
+        for (int i = 0; i < dy; ++i) {
+            ++y;
+            err -= dx;
+            if (err < 0) {
+                err += dy;
+                x += sx;
+            }
+            run(y, x, x);
+        }
+    }
+}

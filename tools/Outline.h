@@ -1,0 +1,14 @@
+#pragma once
+
+#include "tools/Runs.h"
+
+#include <QRect>
+
+// One-pixel outlines traced straight into runs, each pixel the one the surface's rasteriser
+// strokes with a one-pixel pen, without listing them row by row first.
+
+// The box (l, t)-(r, b), both corners included, with corners rounded by an ew x eh ellipse, in
+// clip.
+void TraceRoundedBox(int l, int t, int r, int b, int ew, int eh, const QRect& clip, Runs& out);
+// The segment between the pixel centres (x1, y1) and (x2, y2), in clip.
+void TraceSegment(int x1, int y1, int x2, int y2, const QRect& clip, Runs& out);
