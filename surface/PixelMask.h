@@ -59,6 +59,19 @@ public:
         row[to >> 6] |= last;
     }
 
+    // Marks the pixels of row y from x0 whose bits are set, the first pixel lowest; all those
+    // inside Rect().
+    void SetBits(int y, int x0, std::uint64_t bits)
+    {
+        using Word = std::uint64_t;
+        Word* const row = Row(y);
+        const int from = x0 - rect_.left();
+        const int shift = from & 63;
+        row[from >> 6] |= bits << shift;
+        if (shift != 0 && (bits >> (64 - shift)) != 0)
+            row[(from >> 6) + 1] |= bits >> (64 - shift);
+    }
+
     // A compact copy of the part inside rect, such as the rectangle a fill changed; a mask
     // about to go hands over its words when the rectangle is its own.
     PixelMask Cropped(const QRect& rect) const&;

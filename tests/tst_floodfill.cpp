@@ -125,6 +125,7 @@ private slots:
         };
         QTest::addRow("blank") << std::function(Blank) << QSize(37, 23) << QPoint(11, 7);
         QTest::addRow("blank, seed at a corner") << std::function(Blank) << QSize(16, 16) << QPoint(15, 15);
+        QTest::addRow("one pixel") << std::function(Blank) << QSize(1, 1) << QPoint(0, 0);
         QTest::addRow("serpentine rows") << std::function(patterns::SerpentineRows) << QSize(41, 30) << QPoint(0, 0);
         QTest::addRow("serpentine rows, seed at the end") << std::function(patterns::SerpentineRows) << QSize(40, 31) << QPoint(39, 30);
         QTest::addRow("serpentine columns") << std::function(patterns::SerpentineColumns) << QSize(33, 25) << QPoint(0, 12);

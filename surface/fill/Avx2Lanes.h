@@ -2,6 +2,7 @@
 
 #include <QRgb>
 
+#include <cstdint>
 #include <immintrin.h>
 
 namespace fill {
@@ -35,6 +36,27 @@ struct Avx2Lanes {
         if (same != 0)
             Blend(p, px, where);
         return same;
+    }
+    // Old() and PaintWhere() of 64 pixels, a bit each.
+    std::uint64_t OldBits(const QRgb* p) const
+    {
+        std::uint64_t same = 0;
+#pragma GCC unroll 16
+        for (int i = 0; i < 64; i += Width)
+            same |= std::uint64_t(Old(p + i)) << i;
+        return same;
+    }
+    void PaintBits(QRgb* p, std::uint64_t bits) const
+    {
+#pragma GCC unroll 2
+        for (int half = 0; half < 64; half += 32) {
+            const __m256i word = _mm256_set1_epi32(int(std::uint32_t(bits >> half)));
+#pragma GCC unroll 8
+            for (int i = 0; i < 32; i += Width) {
+                const __m256i picked = _mm256_and_si256(_mm256_srli_epi32(word, i), bits_);
+                Blend(p + half + i, Load(p + half + i), _mm256_cmpeq_epi32(picked, bits_));
+            }
+        }
     }
 
 private:

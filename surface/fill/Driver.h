@@ -48,7 +48,7 @@ bool SegmentFill<Lanes, Record>::NextBand()
     for (std::ptrdiff_t d = 1; d < count; ++d) {
         for (const int way : {direction_, -direction_}) {
             const std::ptrdiff_t b = at + way * d;
-            if (b >= 0 && b < count && !bands_[std::size_t(b)].Empty()) {
+            if (b >= 0 && b < count && !(bands_[std::size_t(b)].Empty() && windows_[std::size_t(b)].Empty())) {
                 band_ = std::size_t(b);
                 direction_ = way;
                 return true;
@@ -73,6 +73,12 @@ QRect SegmentFill<Lanes, Record>::Run(QPoint seed)
     band_ = std::size_t(seed.y() - box_.top) >> BandShift;
     int straight = 0; // the steps straight on just taken
     for (;;) {
+        if (WindowStack& windows = windows_[band_]; !windows.Empty()) {
+            const WindowSegment w = windows.Pop();
+            ScanBits(w.y, w.dy, w.x0, w.seeds, w.clear, nullptr);
+            straight = 0;
+            continue;
+        }
         Stack& stack = bands_[band_];
         if (stack.Empty()) {
             if (!NextBand())

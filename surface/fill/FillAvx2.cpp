@@ -6,6 +6,7 @@
 // Everything that is not the fill's own templates comes in before the target switches, so that
 // no code that other files share is built here for AVX2.
 #include "surface/PixelMask.h"
+#include "surface/fill/Bits.h"
 #include "surface/fill/Segments.h"
 
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <bit>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <immintrin.h>
 #include <vector>
 

@@ -3,6 +3,8 @@
 #include <QRgb>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace fill {
 
@@ -32,6 +34,19 @@ struct PlainLanes {
         const unsigned same = Old(p) & ((2u << (n - 1)) - 1);
         PaintWhere(p, same);
         return same;
+    }
+    // Old() and PaintWhere() of 64 pixels, a bit each.
+    std::uint64_t OldBits(const QRgb* p) const
+    {
+        std::uint64_t same = 0;
+        for (int i = 0; i < 64; ++i)
+            same |= std::uint64_t(p[i] == old_) << i;
+        return same;
+    }
+    void PaintBits(QRgb* p, std::uint64_t bits) const
+    {
+        for (; bits != 0; bits &= bits - 1)
+            p[std::countr_zero(bits)] = fill_;
     }
     QRgb old_, fill_;
 };

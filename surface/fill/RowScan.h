@@ -2,6 +2,7 @@
 
 #include "surface/fill/NarrowScan.h"
 #include "surface/fill/Runs.h"
+#include "surface/fill/WindowScan.h"
 
 #include <algorithm>
 #include <bit>

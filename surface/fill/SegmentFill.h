@@ -1,22 +1,19 @@
 #pragma once
 
 #include "surface/PixelMask.h"
+#include "surface/fill/Bits.h"
 #include "surface/fill/Segments.h"
 
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace fill {
-
-// The fill's box and the rectangle it changed, in a type that a pixel store cannot alias, so
-// that they stay in registers while rows are painted.
-struct Bounds {
-    long left, top, right, bottom;
-};
 
 // What the scan of a row did: the runs it found and the stretch it left without `old`.
 struct Found {
@@ -31,16 +28,17 @@ struct Found {
 // works on in the nearest band that has any: a busy picture's fill then stays on rows that are
 // in the cache instead of wandering over the whole image.
 //
-// Its parts: painting and finding runs (Runs.h), the scan of a narrow segment's row as bits
-// (NarrowScan.h), the scan of any row and of many runs together (RowScan.h), and the loop over
-// the bands (Driver.h).
+// Its parts: painting and finding runs (Runs.h), the scan of a window of 64 pixels as the bits of
+// a word (WindowScan.h) and of a narrow segment's row near the box's sides (NarrowScan.h), the
+// scan of any row and of many runs together (RowScan.h), and the loop over the bands (Driver.h).
 template <class Lanes, bool Record>
 class SegmentFill {
 public:
     SegmentFill(QImage& image, const QRect& box, QRgb old, QRgb fill, PixelMask* mask)
         : bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()),
           box_{box.left(), box.top(), box.right(), box.bottom()}, old_(old), fill_(fill),
-          lanes_(old, fill), mask_(mask), bands_(std::size_t(box.height() + BandHeight - 1) >> BandShift)
+          lanes_(old, fill), mask_(mask), bands_(std::size_t(box.height() + BandHeight - 1) >> BandShift),
+          windows_(bands_.size())
     {
     }
     QRect Run(QPoint seed);
@@ -55,6 +53,7 @@ private:
     QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits_ + y * stride_); }
     bool InBox(int y) const { return std::size_t(y - box_.top) <= std::size_t(box_.bottom - box_.top); }
     Stack& StackFor(int y) { return bands_[std::size_t(y - box_.top) >> BandShift]; }
+    WindowStack& WindowStackFor(int y) { return windows_[std::size_t(y - box_.top) >> BandShift]; }
 
     int PaintRight(QRgb* line, int x) const;
     int PaintLeft(QRgb* line, int x) const;
@@ -62,10 +61,17 @@ private:
     Found Scan(const Segment& s, int y)
     {
         Found found;
+        if (int x0; WindowFor(s.xl, s.xr, x0))
+            return ScanBits(y, s.dy, x0, BitsBetween(s.xl - x0, s.xr - x0),
+                            BitsBetween(std::max(s.cl - x0, 0), std::min(s.cr - x0, 63)), &s);
         if (s.xr - s.xl >= W || !ScanWindow(s, y, found))
             found = ScanRow(s, y);
         return found;
     }
+    bool WindowFor(int xl, int xr, int& x0) const;
+    Found ScanBits(int y, int dy, int x0, std::uint64_t seeds, std::uint64_t clear, const Segment* from);
+    void PushAlong(int y, int dy, int l, int r, int x0, bool onLeft, bool onRight);
+    static Covered Stretch(std::uint64_t clear, int at, int left, int x0, int right);
     bool ScanWindow(const Segment& s, int y, Found& found);
     Found ScanRow(const Segment& s, int y);
     Segment Follow(Segment s);
@@ -120,6 +126,7 @@ private:
     Lanes lanes_;
     PixelMask* mask_;
     std::vector<Stack> bands_;
+    std::vector<WindowStack> windows_; // beside each band's segments, its segments of bits
     std::size_t band_ = 0;
     int direction_ = 1;
     Stack runs_;  // what the last scan of a row found
