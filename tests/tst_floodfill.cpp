@@ -6,11 +6,57 @@
 
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <queue>
 #include <random>
+#include <vector>
 
 Q_DECLARE_METATYPE(std::function<QImage(int, int)>)
+
+namespace {
+
+// While a test sets it, the array allocations of this many bytes fail, and are counted.
+std::size_t failingSize = 0;
+int failures = 0;
+
+struct FailingAllocations {
+    explicit FailingAllocations(std::size_t size)
+    {
+        failingSize = size;
+        failures = 0;
+    }
+    ~FailingAllocations() { failingSize = 0; }
+    FailingAllocations(const FailingAllocations&) = delete;
+    FailingAllocations& operator=(const FailingAllocations&) = delete;
+};
+
+} // namespace
+
+// The program's array allocations, such as the planes of bits a busy fill goes on over, come
+// through here, so that a test can have one fail.
+void* operator new[](std::size_t size)
+{
+    if (size != 0 && size == failingSize) {
+        ++failures;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size != 0 ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new[](size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -106,6 +152,76 @@ QImage RandomPattern(std::mt19937& random, int w, int h)
         return patterns::Blank(w, h);
     }
     return patterns::Noise(w, h, double(random() % 70) / 100, seed);
+}
+
+// A picture in a buffer of its own, its rows `padding` pixels longer than it is wide, with a row
+// more above and below. All of the buffer that is not the picture is the colour a fill replaces,
+// so a fill that reads or paints outside the picture leaves a mark there.
+class PaddedPicture {
+public:
+    PaddedPicture(const QImage& picture, int padding)
+        : stride_(picture.width() + padding),
+          pixels_(std::size_t(stride_) * std::size_t(picture.height() + 2), patterns::Free),
+          image_(reinterpret_cast<uchar*>(pixels_.data() + stride_), picture.width(), picture.height(),
+                 qsizetype(stride_) * 4, QImage::Format_RGB32)
+    {
+        for (int y = 0; y < picture.height(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width(),
+                        pixels_.data() + std::size_t(stride_) * std::size_t(y + 1));
+    }
+    PaddedPicture(const PaddedPicture&) = delete;
+    PaddedPicture& operator=(const PaddedPicture&) = delete;
+
+    QImage& Image() { return image_; }
+    // Whether every pixel of the buffer outside the picture is as it was.
+    bool Untouched() const
+    {
+        for (std::size_t i = 0; i < pixels_.size(); ++i) {
+            const long y = long(i / std::size_t(stride_)) - 1;
+            const long x = long(i % std::size_t(stride_));
+            if ((y < 0 || y >= image_.height() || x >= image_.width()) && pixels_[i] != patterns::Free)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    int stride_;
+    std::vector<QRgb> pixels_;
+    QImage image_; // over pixels_, never copied, so that it never lets go of them
+};
+
+// The nearest pixel of colour `colour` to the middle of the box, looking along its rows.
+QPoint PixelNearMiddle(const QImage& image, const QRect& box, QRgb colour)
+{
+    for (int y = box.center().y(); y <= box.bottom(); ++y)
+        for (int x = box.center().x(); x <= box.right(); ++x)
+            if (image.pixel(x, y) == colour)
+                return {x, y};
+    return box.topLeft();
+}
+
+// The rows of a busy fill's test: noise pictures big enough that the fill takes many steps and
+// goes on over planes of bits.
+void BusyPictures()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("padding"); // pixels more in each row
+    QTest::addColumn<QRect>("area");   // null for the whole picture
+    QTest::addColumn<double>("share"); // of walls
+    QTest::addColumn<uint>("seed");
+    QTest::addRow("30%% noise") << QSize(700, 503) << 0 << QRect() << 0.3 << 1u;
+    QTest::addRow("35%% noise, width a multiple of 64") << QSize(640, 481) << 0 << QRect() << 0.35 << 2u;
+    QTest::addRow("10%% noise, long runs") << QSize(517, 433) << 0 << QRect() << 0.1 << 3u;
+    QTest::addRow("20%% noise, padded rows") << QSize(577, 401) << 16 << QRect() << 0.2 << 4u;
+    QTest::addRow("30%% noise, width a multiple of 64, padded rows") << QSize(512, 613) << 3 << QRect() << 0.3 << 5u;
+    QTest::addRow("25%% noise, area off the words") << QSize(800, 520) << 7 << QRect(37, 11, 701, 493) << 0.25 << 6u;
+    QTest::addRow("30%% noise, area at the right side") << QSize(700, 520) << 0 << QRect(133, 0, 567, 509) << 0.3 << 7u;
+    QTest::addRow("30%% noise, 64 wide") << QSize(64, 4001) << 0 << QRect() << 0.3 << 8u;
+    QTest::addRow("30%% noise, 65 wide") << QSize(65, 3001) << 5 << QRect() << 0.3 << 9u;
+    QTest::addRow("3%% noise, 3 wide") << QSize(3, 9001) << 1 << QRect() << 0.03 << 10u;
+    QTest::addRow("blank, 1 wide") << QSize(1, 7001) << 0 << QRect() << 0.0 << 11u;
+    QTest::addRow("blank, 1 wide, padded rows") << QSize(1, 6001) << 2 << QRect() << 0.0 << 12u;
 }
 
 } // namespace
@@ -229,6 +345,25 @@ private slots:
                 QVERIFY2(changed == expected, qPrintable(where + "another changed rectangle"));
             }
         }
+    }
+
+    // A busy fill against the plain one, with and without its mask, in each kind of lanes:
+    // just the pixels it must change, nothing outside the picture or the area, and a mask that
+    // marks exactly what it changed.
+    void agreesOnBusyPictures_data() { BusyPictures(); }
+    void agreesOnBusyPictures() { CheckBusyFill(); }
+
+    // The same when there is no memory for the planes: the fill goes on without them.
+    void agreesWithoutMemoryForThePlanes_data() { BusyPictures(); }
+    void agreesWithoutMemoryForThePlanes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, area);
+        const QRect box = area.isNull() ? QRect(QPoint(), size) : area;
+        // A word of 64 bits for each 64 pixels of a row of the box, or part of them.
+        const FailingAllocations failing(std::size_t((box.width() + 63) / 64) * std::size_t(box.height()) * 8);
+        CheckBusyFill();
+        QVERIFY2(failures > 0, "the fill never asked for its planes");
     }
 
     void staysInsideItsArea()
@@ -362,6 +497,38 @@ private slots:
         QCOMPARE(s.TakeDirty(), QRect(QPoint(2, 2), QPoint(6, 4)));
         QVERIFY(!s.ExtFloodFill(4, 3, RGB(255, 0, 0))); // already the brush's colour
         QVERIFY(s.TakeDirty().isNull());
+    }
+
+private:
+    void CheckBusyFill()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, padding);
+        QFETCH(QRect, area);
+        QFETCH(double, share);
+        QFETCH(uint, seed);
+        const QImage picture = patterns::Noise(size.width(), size.height(), share, seed);
+        const QRect box = area.isNull() ? picture.rect() : area;
+        const QPoint from = PixelNearMiddle(picture, box, patterns::Free);
+        QImage reference = picture.copy();
+        const QRect expected = ReferenceFill(reference, box, from, Red);
+        QVERIFY(expected.width() * expected.height() >= box.width() * box.height() / 2);
+        for (const FillLanes lanes : AllLanes()) {
+            for (const bool record : {false, true}) {
+                const QString where = QStringLiteral("%1, %2: ").arg(NameOf(lanes), record ? "recording" : "not recording");
+                PaddedPicture ours(picture, padding);
+                PixelMask mask;
+                if (record)
+                    mask = PixelMask(picture.rect());
+                const QRect changed = FloodFill(lanes, ours.Image(), box, from, patterns::Free, Red, record ? &mask : nullptr);
+                QVERIFY2(ours.Image() == reference, qPrintable(where + FirstDifference(ours.Image(), reference)));
+                QVERIFY2(changed == expected, qPrintable(where + "another changed rectangle"));
+                QVERIFY2(ours.Untouched(), qPrintable(where + "a pixel outside the picture changed"));
+                if (record)
+                    QVERIFY2(MarksDiffer(mask, picture, ours.Image()).isEmpty(),
+                             qPrintable(where + MarksDiffer(mask, picture, ours.Image())));
+            }
+        }
     }
 };
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "surface/fill/PlaneFill.h"
 #include "surface/fill/RowScan.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <optional>
 
 namespace fill {
 
@@ -72,7 +76,18 @@ QRect SegmentFill<Lanes, Record>::Run(QPoint seed)
             StackFor(seed.y() + dy).Push({seed.y(), l, r, dy, l - 1, r + 1});
     band_ = std::size_t(seed.y() - box_.top) >> BandShift;
     int straight = 0; // the steps straight on just taken
-    for (;;) {
+    // A fill that has taken a step for each 256 pixels of its box, and BusySteps at the least, is
+    // a busy one, and does the rest on the planes of bits: they cost a few passes over the part of
+    // the box they reach, however busy the picture. A picture of long runs, even a lattice of
+    // dots, takes about a step a row and never gets there.
+    long steps = 0;
+    long busy = std::max(long(BusySteps), (box_.right - box_.left + 1) * (box_.bottom - box_.top + 1) / 256);
+    for (;; ++steps) {
+        if (steps > busy) {
+            if (OnPlanes())
+                break;
+            busy = LONG_MAX;
+        }
         if (WindowStack& windows = windows_[band_]; !windows.Empty()) {
             const WindowSegment w = windows.Pop();
             ScanBits(w.y, w.dy, w.x0, w.seeds, w.clear, nullptr);
@@ -88,7 +103,9 @@ QRect SegmentFill<Lanes, Record>::Run(QPoint seed)
         Segment s = stack.Pop();
         // After two steps straight on the next is likely one too; a busy picture seldom takes two.
         if (straight >= 2) {
+            const int from = s.y;
             s = Follow(s);
+            steps += std::abs(s.y - from);
             if (!InBox(s.y + s.dy)) {
                 straight = 0;
                 continue;
@@ -105,6 +122,31 @@ QRect SegmentFill<Lanes, Record>::Run(QPoint seed)
     }
     return QRect(QPoint(int(changed_.left), int(changed_.top)),
                  QPoint(int(changed_.right), int(changed_.bottom)));
+}
+
+// Hands the segments waiting to the planes of bits, which do the rest of the fill; false, with
+// nothing done, when there is no memory for them.
+template <class Lanes, bool Record>
+bool SegmentFill<Lanes, Record>::OnPlanes()
+{
+    std::optional<PlaneFill<Lanes, Record>> planes;
+    try {
+        planes.emplace(bits_, stride_, box_, old_, fill_, lanes_, mask_);
+        for (const Stack& stack : bands_)
+            for (std::size_t i = 0; i < stack.Size(); ++i)
+                planes->Seed(stack.Data()[i]);
+        for (const WindowStack& stack : windows_)
+            for (std::size_t i = 0; i < stack.Size(); ++i)
+                planes->Seed(stack.Data()[i]);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (Stack& stack : bands_)
+        stack.Clear();
+    for (WindowStack& stack : windows_)
+        stack.Clear();
+    planes->Run(changed_);
+    return true;
 }
 
 template <class Lanes, bool Record>

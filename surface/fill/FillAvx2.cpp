@@ -17,7 +17,11 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <immintrin.h>
+#include <memory>
+#include <new>
+#include <optional>
 #include <vector>
 
 #pragma GCC push_options

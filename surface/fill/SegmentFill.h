@@ -30,7 +30,8 @@ struct Found {
 //
 // Its parts: painting and finding runs (Runs.h), the scan of a window of 64 pixels as the bits of
 // a word (WindowScan.h) and of a narrow segment's row near the box's sides (NarrowScan.h), the
-// scan of any row and of many runs together (RowScan.h), and the loop over the bands (Driver.h).
+// scan of any row and of many runs together (RowScan.h), and the loop over the bands (Driver.h),
+// which hands the rest of a busy fill to planes of bits (PlaneFill.h).
 template <class Lanes, bool Record>
 class SegmentFill {
 public:
@@ -49,6 +50,7 @@ private:
     static constexpr int BandShift = 5;
     static constexpr int BandHeight = 1 << BandShift;
     static constexpr int ManyWaiting = 8;
+    static constexpr int BusySteps = 4096;
 
     QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits_ + y * stride_); }
     bool InBox(int y) const { return std::size_t(y - box_.top) <= std::size_t(box_.bottom - box_.top); }
@@ -77,6 +79,7 @@ private:
     Segment Follow(Segment s);
     void ScanGroup(const Segment* group, int count, int y, const Covered& clear);
     bool NextBand();
+    bool OnPlanes();
 
     Segment* PushAhead(Segment* top, const QRgb* ahead, Segment s) const;
     // The runs of the last scan of a row, with what that scan found clear.
