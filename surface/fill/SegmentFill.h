@@ -72,7 +72,7 @@ private:
     }
     bool WindowFor(int xl, int xr, int& x0) const;
     Found ScanBits(int y, int dy, int x0, std::uint64_t seeds, std::uint64_t clear, const Segment* from);
-    void PushAlong(int y, int dy, int l, int r, int x0, bool onLeft, bool onRight);
+    void PushAlong(int y, int dy, int l, int r, int x0, bool onLeft, bool onRight, const Covered& clear);
     static Covered Stretch(std::uint64_t clear, int at, int left, int x0, int right);
     bool ScanWindow(const Segment& s, int y, Found& found);
     Found ScanRow(const Segment& s, int y);

@@ -75,31 +75,39 @@ Found SegmentFill<Lanes, Record>::ScanBits(int y, int dy, int x0, std::uint64_t 
     } else {
         if (InBox(next)) {
             WindowStackFor(next).Push({next, dy, x0, paint, after});
-            PushAlong(y, dy, l, r, x0, onLeft, onRight);
+            PushAlong(y, dy, l, r, x0, onLeft, onRight, {x0, x0 + 63});
         }
     }
     // What the row the seeds came from may still hold beside the runs.
     if (InBox(back)) {
         if (const std::uint64_t leaks = paint & ~clear)
             WindowStackFor(back).Push({back, -dy, x0, leaks, after});
-        PushAlong(y, -dy, l, r, x0, onLeft, onRight);
+        // Past the window, a plain segment knows that row clear as far as it says.
+        PushAlong(y, -dy, l, r, x0, onLeft, onRight, from != nullptr ? Covered{from->cl, from->cr} : Covered{x0, x0 + 63});
     }
     return found;
 }
 
-// The parts of row y's runs past the window, [l, x0 - 1] and [x0 + 64, r], going on to row y + dy.
+// The parts of row y's runs past the window, [l, x0 - 1] and [x0 + 64, r], going on to row y + dy,
+// but for where that row is known to hold no `old` pixel: `clear`, a stretch that takes in at
+// least one pixel inside the window.
 template <class Lanes, bool Record>
-void SegmentFill<Lanes, Record>::PushAlong(int y, int dy, int l, int r, int x0, bool onLeft, bool onRight)
+void SegmentFill<Lanes, Record>::PushAlong(int y, int dy, int l, int r, int x0, bool onLeft, bool onRight,
+                                           const Covered& clear)
 {
+    const int leftEnd = std::min(x0 - 1, clear.l - 1);
+    const int rightStart = std::max(x0 + 64, clear.r + 1);
+    onLeft = onLeft && l <= leftEnd;
+    onRight = onRight && rightStart <= r;
     if (!onLeft && !onRight)
         return;
     Stack& stack = StackFor(y + dy);
     Segment* top = stack.Reserve(2);
     const QRgb* const ahead = Row(y + dy);
     if (onLeft)
-        top = PushAhead(top, ahead, {y, l, x0 - 1, dy, l - 1, x0});
+        top = PushAhead(top, ahead, {y, l, leftEnd, dy, l - 1, x0});
     if (onRight)
-        top = PushAhead(top, ahead, {y, x0 + 64, r, dy, x0 + 63, r + 1});
+        top = PushAhead(top, ahead, {y, rightStart, r, dy, x0 + 63, r + 1});
     stack.Pushed(top);
 }
 
