@@ -119,11 +119,28 @@ bool Surface::ExtFloodFill(int x, int y, Colour c)
         } catch (const std::bad_alloc&) {
             journal_->Lost();
         }
-        changed = FloodFill(image_, area, QPoint(x, y), old, fill, mask.Rect().isEmpty() ? nullptr : &mask);
-        if (!changed.isNull() && !mask.Rect().isEmpty())
+        const bool recorded = !mask.Rect().isEmpty();
+        try {
+            changed = FloodFill(image_, area, QPoint(x, y), old, fill, recorded ? &mask : nullptr);
+        } catch (const std::bad_alloc&) {
+            // No memory for the fill's lists of what is still to look at. What it painted is in
+            // the mask: it is put back, and the fill did nothing. Unrecorded, it stays, and the
+            // step was lost already.
+            if (recorded) {
+                mask.Apply(image_, old);
+                return false;
+            }
+            changed = area;
+        }
+        if (!changed.isNull() && recorded)
             journal_->Filled(std::move(mask).Cropped(changed), old, fill);
     } else {
-        changed = FloodFill(image_, area, QPoint(x, y), old, fill);
+        try {
+            changed = FloodFill(image_, area, QPoint(x, y), old, fill);
+        } catch (const std::bad_alloc&) {
+            // Stopped where it got to; what it painted stays.
+            changed = area;
+        }
     }
     Touched(changed);
     return !changed.isNull();

@@ -62,7 +62,8 @@ public:
 
     // The device-context calls, in whole pixels, with the pen (ForeColor at DrawWidth) and the
     // brush (FillColor when FillStyle is solid, none when transparent).
-    // Fills the area of colour c around (x, y) with the brush.
+    // Fills the area of colour c around (x, y) with the brush. A fill that runs out of memory
+    // puts back what it painted when a journal records it, else stops where it got to.
     bool ExtFloodFill(int x, int y, Colour c);
     // The whole ellipse in the bounds; the program always passes equal start and end radials.
     bool Arc(int l, int t, int r, int b);

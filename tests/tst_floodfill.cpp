@@ -1,8 +1,10 @@
 #include "Ascii.h"
 #include "Patterns.h"
 #include "surface/FloodFill.h"
+#include "surface/Journal.h"
 #include "surface/PixelMask.h"
 #include "surface/Surface.h"
+#include "surface/fill/Segments.h"
 
 #include <QTest>
 
@@ -364,6 +366,55 @@ private slots:
         const FailingAllocations failing(std::size_t((box.width() + 63) / 64) * std::size_t(box.height()) * 8);
         CheckBusyFill();
         QVERIFY2(failures > 0, "the fill never asked for its planes");
+    }
+
+    // The fill's lists of what is still to look at cannot grow: the program goes on. With the
+    // history on, the canvas is as it was and no step is kept; without, only pixels that the
+    // whole fill would paint have changed.
+    void fillWithoutMemoryForItsListsGoesOn_data()
+    {
+        QTest::addColumn<bool>("recorded");
+        QTest::addRow("history on") << true;
+        QTest::addRow("history off") << false;
+    }
+    void fillWithoutMemoryForItsListsGoesOn()
+    {
+        QFETCH(bool, recorded);
+        const QImage picture = patterns::Noise(200, 150, 0.3, 5);
+        Surface surface(picture.size());
+        QVERIFY(surface.SetPicture(picture));
+        Journal journal;
+        if (recorded)
+            surface.SetJournal(&journal);
+        QVERIFY(surface.SetFillStyle(Surface::Solid));
+        QVERIFY(surface.SetFillColor(FromQRgb(Red)));
+        QPoint seed(100, 75);
+        while (picture.pixel(seed) != patterns::Free)
+            seed.rx()++;
+        QImage whole = picture.copy();
+        ReferenceFill(whole, whole.rect(), seed, Red);
+        {
+            // The first growth of the stack of segments, which the seed's run starts.
+            const FailingAllocations failing(256 * sizeof(fill::Segment));
+            surface.ExtFloodFill(seed.x(), seed.y(), FromQRgb(patterns::Free));
+            QVERIFY2(failures > 0, "the fill never grew its stack");
+        }
+        const QImage after = surface.Image();
+        if (recorded) {
+            QCOMPARE(after, picture);
+            bool lost = true;
+            QVERIFY(journal.TakeStep(surface.Buffer(), &lost).list.empty());
+            QVERIFY(!lost);
+            // With memory again, the same fill is whole.
+            surface.ExtFloodFill(seed.x(), seed.y(), FromQRgb(patterns::Free));
+            QCOMPARE(surface.Image(), whole);
+        } else {
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    if (after.pixel(x, y) != picture.pixel(x, y))
+                        QCOMPARE(after.pixel(x, y), whole.pixel(x, y));
+            QVERIFY(after != picture); // the seed's run at least
+        }
     }
 
     void staysInsideItsArea()

@@ -84,10 +84,12 @@ public:
 private:
     [[gnu::noinline]] void Grow(std::size_t n)
     {
-        capacity_ = std::max({std::size_t(256), 2 * capacity_, size_ + n});
-        auto more = std::make_unique_for_overwrite<Item[]>(capacity_);
+        // A failed allocation leaves the stack as it was.
+        const std::size_t capacity = std::max({std::size_t(256), 2 * capacity_, size_ + n});
+        auto more = std::make_unique_for_overwrite<Item[]>(capacity);
         std::copy_n(data_.get(), size_, more.get());
         data_ = std::move(more);
+        capacity_ = capacity;
     }
     std::unique_ptr<Item[]> data_;
     std::size_t size_ = 0;
