@@ -34,32 +34,34 @@ void Union(const Spans& a, const Spans& b, Spans& out)
     }
 }
 
+// Areas and costs in pixels: a canvas's whole area times another fits.
+using Area = long long;
+
 // What one more rectangle of `rows` rows costs.
-double RectangleOf(int rows, const RepaintCosts& costs)
+Area RectangleOf(int rows, const RepaintCosts& costs)
 {
-    return costs.rectangle + double(costs.row) * rows;
+    return costs.rectangle + Area(costs.row) * rows;
 }
 
 // Whether a gap of `columns` over `rows` rows is cheaper painted over than left to another
 // rectangle.
 bool Bridged(int columns, int rows, const RepaintCosts& costs)
 {
-    return double(columns) * rows < RectangleOf(rows, costs);
+    return Area(columns) * rows < RectangleOf(rows, costs);
 }
 
 // What covering the spans over `rows` rows costs, each gap bridged where that is cheaper.
-double CostOf(const Spans& spans, int rows, const RepaintCosts& costs)
+Area CostOf(const Spans& spans, int rows, const RepaintCosts& costs)
 {
-    const double rectangle = RectangleOf(rows, costs);
-    double cost = rectangle;
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        cost += double(spans[k].x1 - spans[k].x0 + 1) * rows;
-        if (k > 0) {
-            const double gap = double(spans[k].x0 - spans[k - 1].x1 - 1) * rows;
-            cost += std::min(gap, rectangle);
-        }
+    const Area rectangle = RectangleOf(rows, costs);
+    Area columns = spans.back().x1 - spans.front().x0 + 1, gaps = 0;
+    for (std::size_t k = 1; k < spans.size(); ++k) {
+        // A gap left open costs a rectangle instead of its pixels.
+        const Area gap = Area(spans[k].x0 - spans[k - 1].x1 - 1) * rows;
+        if (gap > rectangle)
+            gaps += gap - rectangle;
     }
-    return cost;
+    return rectangle + columns * rows - gaps;
 }
 
 } // namespace
@@ -70,7 +72,7 @@ QRegion Cover(const Runs& runs, const RepaintCosts& costs)
     std::vector<QRect> rects;
     Spans band, next, grown;
     int top = 0, bottom = 0;
-    double pixels = 0, cost = 0; // of the band
+    Area pixels = 0, cost = 0; // of the band
     const auto close = [&] {
         const int rows = bottom - top + 1;
         Span joined = band.front();
@@ -88,15 +90,16 @@ QRegion Cover(const Runs& runs, const RepaintCosts& costs)
         const std::size_t end = BandEnd(runs, i);
         const int t = runs[i].top(), b = runs[i].bottom();
         next.clear();
-        double nextPixels = 0;
+        Area nextPixels = 0;
         for (std::size_t k = i; k < end; ++k) {
             next.push_back({runs[k].left(), runs[k].right()});
-            nextPixels += double(runs[k].width()) * runs[k].height();
+            nextPixels += runs[k].right() - runs[k].left() + 1;
         }
+        nextPixels *= b - t + 1;
         i = end;
         if (!band.empty()) {
             Union(band, next, grown);
-            const double grownCost = CostOf(grown, b - top + 1, costs);
+            const Area grownCost = CostOf(grown, b - top + 1, costs);
             if (grownCost * pixels <= cost * (pixels + nextPixels)) {
                 band.swap(grown);
                 bottom = b;
