@@ -191,6 +191,8 @@ private slots:
             }
             return rows;
         };
+        const RepaintCosts costs[] = {XServerCosts, InMemoryCosts, {4, 1}};
+        CoverWriter writers[] = {CoverWriter(costs[0]), CoverWriter(costs[1]), CoverWriter(costs[2])};
         for (int round = 0; round < 300; ++round) {
             const QStringList a = picture(), b = picture();
             QStringList expected;
@@ -205,6 +207,9 @@ private slots:
             QVERIFY2(broken.isEmpty(), qPrintable(broken));
             COMPARE_ASCII(Picture(odd, QSize(24, 14)), expected);
             QCOMPARE(odd, RunsOf(expected));
+            // Covered as the bands are found, by writers that go on from round to round.
+            for (std::size_t k = 0; k < std::size(costs); ++k)
+                QCOMPARE(CoverOfDifference(RunsOf(a), RunsOf(b), writers[k]), Cover(odd, costs[k]));
         }
     }
 

@@ -51,7 +51,8 @@ RepaintCosts RepaintCostsOn(QStringView platform)
 }
 
 Canvas::Canvas(QWidget* parent)
-    : QWidget(parent), surface_(QSize(1, 1)), costs_(RepaintCostsOn(QGuiApplication::platformName()))
+    : QWidget(parent), surface_(QSize(1, 1)), costs_(RepaintCostsOn(QGuiApplication::platformName())),
+      cover_(costs_)
 {
     setObjectName("Picture1");
     setAccessibleName("Canvas");
@@ -162,8 +163,7 @@ QRegion Canvas::Retrace(Outlines<Overlay>& outlines, const Overlay& now)
     // A new colour repaints every pixel of both outlines; else only those in one of them.
     QRegion changes;
     if (ColourOf(outlines.shown.overlay) == ColourOf(now)) {
-        Difference(shown, next, changed_);
-        changes = Cover(changed_, costs_);
+        changes = CoverOfDifference(shown, next, cover_);
     } else {
         changes = Cover(shown, costs_) + Cover(next, costs_);
     }

@@ -91,9 +91,9 @@ private:
     ShapeOverlay shape_;
     Outlines<LineOverlay> lines_;
     Outlines<ShapeOverlay> shapes_;
-    Runs changed_; // the pixels of a retrace, kept for the next
     // What a rectangle of a repaint costs where this canvas is shown.
     const RepaintCosts costs_;
+    CoverWriter cover_; // of a retrace's pixels, its room kept for the next
     QTimer frame_;
     OverlayPaint paint_;
 };

@@ -4,11 +4,7 @@
 
 namespace {
 
-// Columns x0 to x1, both included.
-struct Span {
-    int x0 = 0, x1 = -1;
-};
-
+using Span = CoverWriter::Span;
 using Spans = std::vector<Span>;
 
 // The end of the band that runs[from] begins.
@@ -34,87 +30,102 @@ void Union(const Spans& a, const Spans& b, Spans& out)
     }
 }
 
+// Areas and costs in pixels: a canvas's whole area times another fits.
+using Area = long long;
+
 // What one more rectangle of `rows` rows costs.
-double RectangleOf(int rows, const RepaintCosts& costs)
+Area RectangleOf(int rows, const RepaintCosts& costs)
 {
-    return costs.rectangle + double(costs.row) * rows;
+    return costs.rectangle + Area(costs.row) * rows;
 }
 
 // Whether a gap of `columns` over `rows` rows is cheaper painted over than left to another
 // rectangle.
 bool Bridged(int columns, int rows, const RepaintCosts& costs)
 {
-    return double(columns) * rows < RectangleOf(rows, costs);
+    return Area(columns) * rows < RectangleOf(rows, costs);
 }
 
 // What covering the spans over `rows` rows costs, each gap bridged where that is cheaper.
-double CostOf(const Spans& spans, int rows, const RepaintCosts& costs)
+Area CostOf(const Spans& spans, int rows, const RepaintCosts& costs)
 {
-    const double rectangle = RectangleOf(rows, costs);
-    double cost = rectangle;
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        cost += double(spans[k].x1 - spans[k].x0 + 1) * rows;
-        if (k > 0) {
-            const double gap = double(spans[k].x0 - spans[k - 1].x1 - 1) * rows;
-            cost += std::min(gap, rectangle);
-        }
+    const Area rectangle = RectangleOf(rows, costs);
+    Area columns = spans.back().x1 - spans.front().x0 + 1, gaps = 0;
+    for (std::size_t k = 1; k < spans.size(); ++k) {
+        // A gap left open costs a rectangle instead of its pixels.
+        const Area gap = Area(spans[k].x0 - spans[k - 1].x1 - 1) * rows;
+        if (gap > rectangle)
+            gaps += gap - rectangle;
     }
-    return cost;
+    return rectangle + columns * rows - gaps;
 }
 
 } // namespace
 
-QRegion Cover(const Runs& runs, const RepaintCosts& costs)
+void CoverWriter::Add(int top, int bottom, const QRect* runs, std::size_t count)
 {
     // A band for a slanted edge stops growing near the square root of a rectangle's cost.
-    std::vector<QRect> rects;
-    Spans band, next, grown;
-    int top = 0, bottom = 0;
-    double pixels = 0, cost = 0; // of the band
-    const auto close = [&] {
-        const int rows = bottom - top + 1;
-        Span joined = band.front();
-        for (std::size_t k = 1; k < band.size(); ++k) {
-            if (Bridged(band[k].x0 - joined.x1 - 1, rows, costs)) {
-                joined.x1 = band[k].x1;
-            } else {
-                rects.emplace_back(QPoint(joined.x0, top), QPoint(joined.x1, bottom));
-                joined = band[k];
-            }
+    if (count == 0)
+        return;
+    next_.clear();
+    Area nextPixels = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        next_.push_back({runs[k].left(), runs[k].right()});
+        nextPixels += runs[k].right() - runs[k].left() + 1;
+    }
+    nextPixels *= bottom - top + 1;
+    if (!band_.empty()) {
+        Union(band_, next_, grown_);
+        const Area grownCost = CostOf(grown_, bottom - top_ + 1, costs_);
+        if (grownCost * pixels_ <= cost_ * (pixels_ + nextPixels)) {
+            band_.swap(grown_);
+            bottom_ = bottom;
+            pixels_ += nextPixels;
+            cost_ = grownCost;
+            return;
         }
-        rects.emplace_back(QPoint(joined.x0, top), QPoint(joined.x1, bottom));
-    };
+        Close();
+    }
+    band_.swap(next_);
+    top_ = top;
+    bottom_ = bottom;
+    pixels_ = nextPixels;
+    cost_ = CostOf(band_, bottom - top + 1, costs_);
+}
+
+void CoverWriter::Close()
+{
+    const int rows = bottom_ - top_ + 1;
+    Span joined = band_.front();
+    for (std::size_t k = 1; k < band_.size(); ++k) {
+        if (Bridged(band_[k].x0 - joined.x1 - 1, rows, costs_)) {
+            joined.x1 = band_[k].x1;
+        } else {
+            rects_.emplace_back(QPoint(joined.x0, top_), QPoint(joined.x1, bottom_));
+            joined = band_[k];
+        }
+    }
+    rects_.emplace_back(QPoint(joined.x0, top_), QPoint(joined.x1, bottom_));
+}
+
+QRegion CoverWriter::Take()
+{
+    if (!band_.empty())
+        Close();
+    band_.clear();
+    QRegion region;
+    region.setRects(rects_.data(), int(rects_.size()));
+    rects_.clear();
+    return region;
+}
+
+QRegion Cover(const Runs& runs, const RepaintCosts& costs)
+{
+    CoverWriter writer(costs);
     for (std::size_t i = 0; i < runs.size();) {
         const std::size_t end = BandEnd(runs, i);
-        const int t = runs[i].top(), b = runs[i].bottom();
-        next.clear();
-        double nextPixels = 0;
-        for (std::size_t k = i; k < end; ++k) {
-            next.push_back({runs[k].left(), runs[k].right()});
-            nextPixels += double(runs[k].width()) * runs[k].height();
-        }
+        writer.Add(runs[i].top(), runs[i].bottom(), &runs[i], end - i);
         i = end;
-        if (!band.empty()) {
-            Union(band, next, grown);
-            const double grownCost = CostOf(grown, b - top + 1, costs);
-            if (grownCost * pixels <= cost * (pixels + nextPixels)) {
-                band.swap(grown);
-                bottom = b;
-                pixels += nextPixels;
-                cost = grownCost;
-                continue;
-            }
-            close();
-        }
-        band.swap(next);
-        top = t;
-        bottom = b;
-        pixels = nextPixels;
-        cost = CostOf(band, b - t + 1, costs);
     }
-    if (!band.empty())
-        close();
-    QRegion region;
-    region.setRects(rects.data(), int(rects.size()));
-    return region;
+    return writer.Take();
 }

@@ -89,9 +89,12 @@ void DevicePixels::Fill(const QRect& r, QRgb colour) const
 
 void DevicePixels::Prefetch(const QImage& image, const QRect& r) const
 {
-    const int last = std::min(r.bottom(), r.top() + PrefetchRows - 1);
-    for (int y = r.top(); y <= last; ++y) {
-        __builtin_prefetch(reinterpret_cast<const QRgb*>(image.constScanLine(y)) + r.left());
-        __builtin_prefetch(At(QPoint(r.left(), y)), 1);
+    const int rows = std::min(r.height(), PrefetchRows);
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(r.top())) + r.left();
+    const QRgb* to = At(r.topLeft());
+    for (int y = 0; y < rows; ++y, source += stride, to += stride_ * scale_) {
+        __builtin_prefetch(source);
+        __builtin_prefetch(to, 1);
     }
 }

@@ -17,7 +17,15 @@ public:
     static std::optional<DevicePixels> Of(QPainter& painter);
 
     // Whether the rectangle, in the painter's coordinates, falls inside the image.
-    bool Holds(const QRect& r) const { return reach_.contains(r); }
+    bool Holds(const QRect& r) const { return Within(r, reach_); }
+    // The canvas pixels whose device pixels all lie in the image.
+    const QRect& Reach() const { return reach_; }
+    // Whether r lies inside outer; r is never empty, as a region's rectangles never are.
+    static bool Within(const QRect& r, const QRect& outer)
+    {
+        return r.left() >= outer.left() && r.right() <= outer.right() && r.top() >= outer.top()
+               && r.bottom() <= outer.bottom();
+    }
     // The pixels of an opaque 32-bit image in r, to r.
     void Copy(const QImage& image, const QRect& r) const;
     void Fill(const QRect& r, QRgb colour) const;

@@ -42,17 +42,19 @@ void OverlayPaint::Paint(QPainter& painter, const QImage& image, const QRegion& 
     firsts_.assign(layers.size(), 0);
     const std::optional<DevicePixels> device =
         image.format() == QImage::Format_RGB32 ? DevicePixels::Of(painter) : std::nullopt;
-    const auto direct = [&](const QRect& r) {
-        return device && device->Holds(r) && image.rect().contains(r);
-    };
+    // Where the device's pixels can be written: inside both the device and the image.
+    const QRect reach = device ? device->Reach() & image.rect() : QRect();
+    const auto direct = [&](const QRect& r) { return device && DevicePixels::Within(r, reach); };
     // In whole device pixels a layer that covers a rectangle hides what lies below; between
     // them each fill keeps its own rounding.
     const qreal ratio = painter.device()->devicePixelRatioF();
     const bool whole = ratio == std::floor(ratio);
     const QRect* const end = region.end();
+    bool nextWritten = false;
     for (const QRect* at = region.begin(); at != end; ++at) {
         const QRect& r = *at;
-        const bool written = direct(r);
+        const bool written = at == region.begin() ? direct(r) : nextWritten;
+        nextWritten = at + 1 != end && direct(at[1]);
         std::size_t k = 0;
         for (const Layer& layer : layers) {
             if (written)
@@ -63,13 +65,13 @@ void OverlayPaint::Paint(QPainter& painter, const QImage& image, const QRegion& 
         }
         std::size_t lowest = 0;
         for (std::size_t top = layers.size(); whole && top-- > 0;)
-            if (Covers(pieces_[top], r)) {
+            if (!pieces_[top].empty() && Covers(pieces_[top], r)) {
                 lowest = top + 1;
                 break;
             }
         if (written) {
             // The rows of the next rectangle are far from these: they are fetched meanwhile.
-            if (at + 1 != end && direct(at[1]))
+            if (nextWritten)
                 device->Prefetch(image, at[1]);
             if (lowest == 0)
                 device->Copy(image, r);

@@ -116,10 +116,12 @@ Runs Banded(const std::vector<QRect>& rows)
     return out;
 }
 
-void Difference(const Runs& a, const Runs& b, Runs& out)
+namespace {
+
+// The bands of the pixels in exactly one of a and b, to a writer of bands, `odd` lending room.
+template <typename Writer>
+void OddBands(const Runs& a, const Runs& b, Writer& writer, std::vector<QRect>& odd)
 {
-    BandWriter writer(out);
-    std::vector<QRect> odd;
     BandCursor inA(a), inB(b);
     constexpr int None = std::numeric_limits<int>::max();
     // Rows above `y` are done; the bands that the cursors are at may have begun above it.
@@ -149,6 +151,23 @@ void Difference(const Runs& a, const Runs& b, Runs& out)
         if (atB && inB.Bottom() == bottom)
             inB.Next();
     }
+}
+
+} // namespace
+
+void Difference(const Runs& a, const Runs& b, Runs& out)
+{
+    BandWriter writer(out);
+    std::vector<QRect> odd;
+    OddBands(a, b, writer, odd);
+}
+
+QRegion CoverOfDifference(const Runs& a, const Runs& b, CoverWriter& writer)
+{
+    // Each band goes to the cover as it is found.
+    std::vector<QRect> odd;
+    OddBands(a, b, writer, odd);
+    return writer.Take();
 }
 
 Runs Difference(const Runs& a, const Runs& b)

@@ -50,6 +50,35 @@ Runs Difference(const Runs& a, const Runs& b);
 // less than another rectangle.
 QRegion Cover(const Runs& runs, const RepaintCosts& costs = XServerCosts);
 
+// Builds a cover as runs come band by band, without keeping the runs; what it allocated is kept
+// from one cover to the next.
+class CoverWriter {
+public:
+    explicit CoverWriter(const RepaintCosts& costs) : costs_(costs) {}
+    // Rows top..bottom, below all added so far, with the columns of `runs` (sorted, apart). Rows
+    // that go on from the band above with its columns may come as a band of their own.
+    void Add(int top, int bottom, const QRect* runs, std::size_t count);
+    // The cover of all that was added; the next starts afresh.
+    QRegion Take();
+
+    // Columns x0 to x1, both included.
+    struct Span {
+        int x0 = 0, x1 = -1;
+    };
+
+private:
+    void Close();
+
+    RepaintCosts costs_;
+    std::vector<QRect> rects_;
+    std::vector<Span> band_, next_, grown_;
+    int top_ = 0, bottom_ = 0;    // of the band
+    long long pixels_ = 0, cost_ = 0;
+};
+
+// Cover(Difference(a, b)) at the writer's costs, without the difference's runs.
+QRegion CoverOfDifference(const Runs& a, const Runs& b, CoverWriter& writer);
+
 // The parts of the runs inside the rectangle, those of bands that line up joined into one
 // rectangle, so that each can be filled at once.
 void Inside(const Runs& runs, const QRect& rect, std::vector<QRect>& pieces);
