@@ -251,6 +251,12 @@ bool Session::AnswerFileDialog(const QString& path)
     return Did(xdo_.Key("ctrl+a") && xdo_.Type(path) && xdo_.Key("Return"));
 }
 
+bool Session::WaitForFocusBack()
+{
+    return WaitUntil([this] { return xdo_.Focus() == window_; })
+           || Fail("the window did not get the keyboard focus back from the dialog");
+}
+
 bool Session::WaitForDialogToClose()
 {
     const auto closed = [this] {
