@@ -19,5 +19,7 @@ int main(int argc, char* argv[])
     Form1 form(dialogs);
     form.Form_Load(Form1::CommandLineText(arguments));
     form.show();
+    // A window just started takes the keyboard, with a window manager or without one.
+    form.activateWindow();
     return app.exec();
 }

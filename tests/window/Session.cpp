@@ -251,10 +251,10 @@ bool Session::AnswerFileDialog(const QString& path)
     return Did(xdo_.Key("ctrl+a") && xdo_.Type(path) && xdo_.Key("Return"));
 }
 
-bool Session::WaitForFocusBack()
+bool Session::WaitForFocus()
 {
     return WaitUntil([this] { return xdo_.Focus() == window_; })
-           || Fail("the window did not get the keyboard focus back from the dialog");
+           || Fail("the window does not have the keyboard focus");
 }
 
 bool Session::WaitForDialogToClose()

@@ -68,9 +68,9 @@ public:
     bool OpenWithKeys(const QString& keys, const QString& path);
 
     bool WaitForDialogToClose();
-    // Waits until the window has the keyboard focus back, as a closed dialog leaves it, with no
-    // window manager to hand it back.
-    bool WaitForFocusBack();
+    // Waits until the window has the keyboard focus, as it takes it at start-up and gets it back
+    // when a dialog closes, with no window manager to hand it over.
+    bool WaitForFocus();
 
     // Waits until the window shows what the check wants; returns the last mismatch, or empty.
     QString WaitForScreen(const std::function<QString(const Sampler&)>& check);

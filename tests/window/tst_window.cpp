@@ -52,6 +52,8 @@ private slots:
         QCOMPARE(session_->frame().size(), Map::Size * options_.scale);
         const QString m = session_->WaitForScreen(PictureProbes());
         QVERIFY2(m.isEmpty(), qPrintable(m));
+        // Its keys work at once, before any click.
+        QVERIFY2(session_->WaitForFocus(), qPrintable(session_->error()));
     }
 
     void onlyTheLastToolChosenIsPressed()
@@ -128,7 +130,7 @@ private slots:
         QVERIFY2(session_->SaveAs(dir_.filePath("drawn")), qPrintable(session_->error()));
         QVERIFY2(session_->WaitForTitle(savedPath_ + " - 640x480"), qPrintable(session_->error()));
         QVERIFY2(session_->WaitForDialogToClose(), qPrintable(session_->error()));
-        QVERIFY2(session_->WaitForFocusBack(), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForFocus(), qPrintable(session_->error()));
         QVERIFY(QFile::exists(savedPath_));
     }
 
@@ -281,7 +283,7 @@ private slots:
         QVERIFY2(session_->WaitForTitle(path + " - 640x480"), qPrintable(session_->error()));
         QVERIFY2(session_->WaitForDialogToClose(), qPrintable(session_->error()));
         // Ctrl+Z goes to the window straight after the dialog, as a user presses it.
-        QVERIFY2(session_->WaitForFocusBack(), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForFocus(), qPrintable(session_->error()));
         const QList<Probe> picture{{{0, 0}, 0x0080FF}, {{639, 0}, 0x0080FF}, {{0, 479}, 0x0080FF},
                                    {{639, 479}, 0x0080FF}, {BlackStroke.path.first(), 0x0080FF}};
         QString m = session_->WaitForScreen(picture);
