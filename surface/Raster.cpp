@@ -88,12 +88,7 @@ int EllipseInset(int w, int h, int k)
 
 Rows RoundedBox(int l, int t, int r, int b, int ew, int eh, int rowMin, int rowMax)
 {
-    if (l > r)
-        std::swap(l, r);
-    if (t > b)
-        std::swap(t, b);
-    ew = std::clamp(ew, 0, r - l);
-    eh = std::clamp(eh, 0, b - t);
+    OrderBox(l, t, r, b, ew, eh);
     const int top = std::max(t, rowMin);
     const int bottom = std::min(b, rowMax);
     std::vector<Span> spans;
@@ -140,9 +135,7 @@ void StrokeRows(Plotter& plot, const Pen& pen, const Rows& rows)
     }
 }
 
-namespace {
-
-// Liang-Barsky: cuts the segment to the rectangle, or returns false when none of it is inside.
+// Liang-Barsky, in parameters t0 <= t1 along the segment.
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, const QRect& box)
 {
     double t0 = 0.0, t1 = 1.0;
@@ -171,70 +164,16 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, const QRect& bo
     return true;
 }
 
-} // namespace
-
 void Segment(Plotter& plot, const Pen& pen, int x1, int y1, int x2, int y2)
 {
-    // Only the part that can reach the clip rectangle is walked, so far-away end points cost
-    // nothing extra.
     const QRect reach = plot.Clip().adjusted(-pen.Width() - 1, -pen.Width() - 1, pen.Width() + 1,
                                              pen.Width() + 1);
-    if (!reach.contains(x1, y1) || !reach.contains(x2, y2)) {
-        double ax = x1, ay = y1, bx = x2, by = y2;
-        if (!ClipSegment(ax, ay, bx, by, reach))
-            return;
-        x1 = int(std::lround(ax));
-        y1 = int(std::lround(ay));
-        x2 = int(std::lround(bx));
-        y2 = int(std::lround(by));
-    }
-    // Walk from the upper end, so that a segment has the same pixels either way round.
-    if (y1 > y2 || (y1 == y2 && x1 > x2)) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    auto run = [&](int y, int a, int b) {
-        if (a > b)
-            std::swap(a, b);
+    WalkSegment(reach, x1, y1, x2, y2, [&](int y, int a, int b) {
         if (pen.Width() == 1)
             plot.Fill(y, a, b);
         else
             plot.DabRun(pen, y, a, b);
-    };
-    const int dx = std::abs(x2 - x1);
-    const int dy = std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    if (dx >= dy) {
-        // x-major: one run of pixels per row.
-        int err = dx / 2;
-        int runStart = x1;
-        int x = x1, y = y1;
-        for (int i = 0; i < dx; ++i) {
-            x += sx;
-            err -= dy;
-            if (err < 0) {
-                err += dx;
-                run(y, runStart, x - sx);
-                y += sy;
-                runStart = x;
-            }
-        }
-        run(y, runStart, x);
-    } else {
-        int err = dy / 2;
-        int x = x1, y = y1;
-        run(y, x, x);
-        for (int i = 0; i < dy; ++i) {
-            y += sy;
-            err -= dx;
-            if (err < 0) {
-                err += dy;
-                x += sx;
-            }
-            run(y, x, x);
-        }
-    }
+    });
 }
 
 int EllipseRowInset(int w, int h, int k) { return EllipseInset(w, h, k); }

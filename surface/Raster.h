@@ -3,6 +3,10 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 class Journal;
@@ -74,6 +78,17 @@ private:
     std::vector<Span> spans_;
 };
 
+// Puts a box's corners in order, (l, t) the top-left, and fits its corner ellipse in it.
+inline void OrderBox(int& l, int& t, int& r, int& b, int& ew, int& eh)
+{
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+    ew = std::clamp(ew, 0, r - l);
+    eh = std::clamp(eh, 0, b - t);
+}
+
 // Rows of the rectangle (l, t)-(r, b) with corners rounded by an ew x eh ellipse; with
 // ew = r - l and eh = b - t it is the ellipse in those bounds. Only rows that can reach
 // [rowMin, rowMax] are computed.
@@ -84,6 +99,63 @@ void FillRows(Plotter& plot, const Rows& rows);
 void StrokeRows(Plotter& plot, const Pen& pen, const Rows& rows);
 // A segment between pixel centres, with the pen.
 void Segment(Plotter& plot, const Pen& pen, int x1, int y1, int x2, int y2);
+
+// Liang-Barsky: cuts the segment to the rectangle, or returns false when none of it is inside.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, const QRect& box);
+
+// The pixels of the segment between the pixel centres (x1, y1) and (x2, y2), row by row from its
+// upper end, so that it has the same pixels either way round: run(y, a, b) with a <= b. Only
+// the part that can reach `reach` is walked, so far-away end points cost nothing extra.
+template <class Run>
+void WalkSegment(const QRect& reach, int x1, int y1, int x2, int y2, Run&& run)
+{
+    if (!reach.contains(x1, y1) || !reach.contains(x2, y2)) {
+        double ax = x1, ay = y1, bx = x2, by = y2;
+        if (!ClipSegment(ax, ay, bx, by, reach))
+            return;
+        x1 = int(std::lround(ax));
+        y1 = int(std::lround(ay));
+        x2 = int(std::lround(bx));
+        y2 = int(std::lround(by));
+    }
+    if (y1 > y2 || (y1 == y2 && x1 > x2)) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const auto ordered = [&run](int y, int a, int b) { run(y, std::min(a, b), std::max(a, b)); };
+    const int dx = std::abs(x2 - x1), dy = y2 - y1;
+    const int sx = x1 < x2 ? 1 : -1;
+    if (dx >= dy) {
+        // x-major: one run of pixels per row.
+        int err = dx / 2;
+        int runStart = x1;
+        int x = x1, y = y1;
+        for (int i = 0; i < dx; ++i) {
+            x += sx;
+            err -= dy;
+            if (err < 0) {
+                err += dx;
+                ordered(y, runStart, x - sx);
+                ++y;
+                runStart = x;
+            }
+        }
+        ordered(y, runStart, x);
+    } else {
+        int err = dy / 2;
+        int x = x1, y = y1;
+        ordered(y, x, x);
+        for (int i = 0; i < dy; ++i) {
+            ++y;
+            err -= dx;
+            if (err < 0) {
+                err += dy;
+                x += sx;
+            }
+            ordered(y, x, x);
+        }
+    }
+}
 
 // How far in from each side of its bounds (0, 0)-(w, h) an ellipse's row k from the top or the
 // bottom begins, as RoundedBox has it.

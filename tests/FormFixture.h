@@ -2,10 +2,12 @@
 
 #include "ScriptedDialogs.h"
 #include "app/Form1.h"
+#include "panel/Palette.h"
 #include "panel/Shape.h"
 #include "panel/Toolbar.h"
 #include "tools/Canvas.h"
 
+#include <QApplication>
 #include <QPointF>
 #include <QTest>
 
@@ -33,6 +35,16 @@ struct FormFixture {
     const EditorState& state() const { return form->state(); }
 
     void Choose(int buttonIndex) const { form->Toolbar1_ButtonClick(buttonIndex); }
+
+    // The window active, the keyboard on the palette at a cell.
+    void FocusPalette(int cell = 0) const
+    {
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        Palette* palette = form->ui().Picture2;
+        palette->setFocus(Qt::TabFocusReason);
+        palette->SetFocusCell(cell);
+        QCOMPARE(QApplication::focusWidget(), palette);
+    }
 
     // Press at the first point, move through the others holding `buttons`, release at the last.
     void Drag(std::initializer_list<QPointF> points, std::int16_t button = 1,

@@ -12,18 +12,6 @@
 class TestAccess : public QObject {
     Q_OBJECT
 
-    static QWidget* Focused() { return QApplication::focusWidget(); }
-
-    // The window shown and active, the keyboard on the palette at a cell.
-    static void FocusPalette(const FormFixture& f, int cell = 0)
-    {
-        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-        Palette* palette = f.form->ui().Picture2;
-        palette->setFocus(Qt::TabFocusReason);
-        palette->SetFocusCell(cell);
-        QCOMPARE(Focused(), palette);
-    }
-
     static QAccessibleInterface* Accessible(QObject* object)
     {
         return QAccessible::queryAccessibleInterface(object);
@@ -154,7 +142,7 @@ private slots:
         FormFixture f;
         QAccessibleInterface* palette = Accessible(f.form->ui().Picture2);
         QVERIFY(!palette->focusChild());
-        FocusPalette(f, 0);
+        f.FocusPalette(0);
         QTest::keyClick(f.form->ui().Picture2, Qt::Key_Down);
         QAccessibleInterface* focused = palette->focusChild();
         QVERIFY(focused);

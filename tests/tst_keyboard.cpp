@@ -13,16 +13,6 @@ class TestKeyboard : public QObject {
 
     static QWidget* Focused() { return QApplication::focusWidget(); }
 
-    // The window shown and active, the keyboard on the palette at a cell.
-    static void FocusPalette(const FormFixture& f, int cell = 0)
-    {
-        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-        Palette* palette = f.form->ui().Picture2;
-        palette->setFocus(Qt::TabFocusReason);
-        palette->SetFocusCell(cell);
-        QCOMPARE(Focused(), palette);
-    }
-
 private slots:
     void tabGoesDownTheStripThenThePanel()
     {
@@ -69,7 +59,7 @@ private slots:
         QFETCH(QList<int>, keys);
         QFETCH(int, to);
         FormFixture f;
-        FocusPalette(f, from);
+        f.FocusPalette(from);
         for (const int key : keys)
             QTest::keyClick(f.form->ui().Picture2, Qt::Key(key));
         QCOMPARE(f.form->ui().Picture2->FocusCell(), to);
@@ -89,7 +79,7 @@ private slots:
     {
         QFETCH(int, key);
         FormFixture f;
-        FocusPalette(f);
+        f.FocusPalette();
         Palette* palette = f.form->ui().Picture2;
         QSignalSpy presses(palette, &Palette::MouseDown);
         // Bright red: from the top left, six rows down.
@@ -108,7 +98,7 @@ private slots:
     void aPressMovesTheKeyboardThere()
     {
         FormFixture f;
-        FocusPalette(f);
+        f.FocusPalette();
         Palette* palette = f.form->ui().Picture2;
         QTest::mouseClick(palette, Qt::LeftButton, {}, palette->CellRect(9).center());
         QCOMPARE(palette->FocusCell(), 9);
@@ -120,7 +110,7 @@ private slots:
     void theFocusFrameShowsOnTheCell()
     {
         FormFixture f;
-        FocusPalette(f, 5);
+        f.FocusPalette(5);
         Palette* palette = f.form->ui().Picture2;
         const auto ringChanged = [palette](int cell) {
             const QImage shown = palette->grab().toImage();

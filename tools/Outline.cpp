@@ -3,8 +3,6 @@
 #include "surface/Raster.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -68,46 +66,11 @@ private:
     std::vector<int> insets_;
 };
 
-// Liang-Barsky: cuts the segment to the rectangle, or returns false when none of it is inside.
-// The same sums as the rasteriser's, so that a cut segment keeps the same pixels.
-bool ClipSegment(double& x1, double& y1, double& x2, double& y2, const QRect& box)
-{
-    double t0 = 0.0, t1 = 1.0;
-    const double dx = x2 - x1, dy = y2 - y1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1 - box.left(), box.right() - x1, y1 - box.top(), box.bottom() - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const double sx = x1, sy = y1;
-    x1 = sx + t0 * dx;
-    y1 = sy + t0 * dy;
-    x2 = sx + t1 * dx;
-    y2 = sy + t1 * dy;
-    return true;
-}
-
 } // namespace
 
 void TraceRoundedBox(int l, int t, int r, int b, int ew, int eh, const QRect& clip, Runs& out)
 {
-    if (l > r)
-        std::swap(l, r);
-    if (t > b)
-        std::swap(t, b);
-    ew = std::clamp(ew, 0, r - l);
-    eh = std::clamp(eh, 0, b - t);
+    raster::OrderBox(l, t, r, b, ew, eh);
     ClippedRows rows(out, clip);
     const int top = std::max(t, clip.top()), bottom = std::min(b, clip.bottom());
     if (top > bottom)
@@ -141,55 +104,9 @@ void TraceRoundedBox(int l, int t, int r, int b, int ew, int eh, const QRect& cl
 void TraceSegment(int x1, int y1, int x2, int y2, const QRect& clip, Runs& out)
 {
     ClippedRows rows(out, clip);
-    // Only the part that can reach the clip is walked, as the rasteriser walks it.
-    const QRect reach = clip.adjusted(-2, -2, 2, 2);
-    if (!reach.contains(x1, y1) || !reach.contains(x2, y2)) {
-        double ax = x1, ay = y1, bx = x2, by = y2;
-        if (!ClipSegment(ax, ay, bx, by, reach))
-            return;
-        x1 = int(std::lround(ax));
-        y1 = int(std::lround(ay));
-        x2 = int(std::lround(bx));
-        y2 = int(std::lround(by));
-    }
-    if (y1 > y2 || (y1 == y2 && x1 > x2)) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const auto run = [&](int y, int a, int b) {
+    // The rasteriser's own walk, with a one-pixel pen's reach, so that the pixels are its own.
+    raster::WalkSegment(clip.adjusted(-2, -2, 2, 2), x1, y1, x2, y2, [&](int y, int a, int b) {
         if (y >= clip.top() && y <= clip.bottom())
-            rows.Add(y, y, std::min(a, b), std::max(a, b));
-    };
-    const int dx = std::abs(x2 - x1), dy = y2 - y1;
-    const int sx = x1 < x2 ? 1 : -1;
-    if (dx >= dy) {
-        // One run of pixels a row.
-        int err = dx / 2;
-        int runStart = x1;
-        int x = x1, y = y1;
-        for (int i = 0; i < dx; ++i) {
-            x += sx;
-            err -= dy;
-            if (err < 0) {
-                err += dx;
-                run(y, runStart, x - sx);
-                ++y;
-                runStart = x;
-            }
-        }
-        run(y, runStart, x);
-    } else {
-        int err = dy / 2;
-        int x = x1, y = y1;
-        run(y, x, x);
-        for (int i = 0; i < dy; ++i) {
-            ++y;
-            err -= dx;
-            if (err < 0) {
-                err += dy;
-                x += sx;
-            }
-            run(y, x, x);
-        }
-    }
+            rows.Add(y, y, a, b);
+    });
 }
