@@ -8,7 +8,7 @@
 #include "panel/SampleLine.h"
 #include "panel/Shape.h"
 #include "panel/Toolbar.h"
-#include "tools/Canvas.h"
+#include "view/Canvas.h"
 
 #include <QAbstractButton>
 #include <QMenu>

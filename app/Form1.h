@@ -5,7 +5,7 @@
 #include "core/EditorState.h"
 #include "core/History.h"
 #include "surface/Journal.h"
-#include "tools/CanvasTools.h"
+#include "tools/ToolContext.h"
 #include "tools/Random.h"
 
 #include <QWidget>

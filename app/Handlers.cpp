@@ -8,7 +8,8 @@
 #include "panel/Shape.h"
 #include "panel/ToolSelection.h"
 #include "panel/Toolbar.h"
-#include "tools/Canvas.h"
+#include "tools/CanvasTools.h"
+#include "view/Canvas.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "app/Form1.h"
 
 #include "panel/Toolbar.h"
-#include "tools/Canvas.h"
+#include "view/Canvas.h"
 
 #include <QAbstractButton>
 #include <QShortcut>

@@ -3,7 +3,7 @@
 #include "core/NativePath.h"
 #include "files/PictureLoader.h"
 #include "panel/Palette.h"
-#include "tools/Canvas.h"
+#include "view/Canvas.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 #include "core/History.h"
 #include "surface/Journal.h"
 #include "surface/Surface.h"
-#include "tools/Canvas.h"
+#include "view/Canvas.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "Answers.h"
 #include "Report.h"
 #include "app/Form1.h"
-#include "tools/Canvas.h"
+#include "view/Canvas.h"
 
 #include <benchmark/benchmark.h>
 

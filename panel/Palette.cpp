@@ -3,7 +3,7 @@
 #include "panel/Accessible.h"
 #include "panel/Contrast.h"
 #include "panel/PaletteCells.h"
-#include "tools/Canvas.h"
+#include "view/Pointer.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>

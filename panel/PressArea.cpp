@@ -1,7 +1,7 @@
 #include "panel/PressArea.h"
 
 #include "panel/Contrast.h"
-#include "tools/Canvas.h"
+#include "view/Pointer.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -5,7 +5,7 @@
 #include "panel/Palette.h"
 #include "panel/Shape.h"
 #include "panel/Toolbar.h"
-#include "tools/Canvas.h"
+#include "view/Canvas.h"
 
 #include <QApplication>
 #include <QPointF>

@@ -7,7 +7,7 @@
 
 #include "ScriptedDialogs.h"
 #include "app/Form1.h"
-#include "tools/Canvas.h"
+#include "view/Canvas.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "view/Outline.h"
 
 #include <QBackingStore>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "Ascii.h"
-#include "tools/Overlays.h"
-#include "tools/Runs.h"
+#include "view/Outline.h"
+#include "view/Runs.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 #include "panel/PressArea.h"
 #include "panel/Shape.h"
 #include "panel/Toolbar.h"
-#include "tools/Canvas.h"
+#include "view/Canvas.h"
 
 #include <QPaintEvent>
 #include <QTemporaryDir>

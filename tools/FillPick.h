@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/CanvasTools.h"
+#include "tools/ToolContext.h"
 
 void FillRelease(ToolContext& ctx, float X, float Y);
 void PickUpColourMove(ToolContext& ctx, float X, float Y);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/CanvasTools.h"
+#include "tools/ToolContext.h"
 
 // Move steps of the tools that draw on every move with the left button alone.
 void DrawMove(ToolContext& ctx, float X, float Y);

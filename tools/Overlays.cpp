@@ -1,8 +1,6 @@
 #include "tools/Overlays.h"
 
-#include "surface/Raster.h"
 #include "surface/Rounding.h"
-#include "tools/Outline.h"
 #include "tools/Main.h"
 
 #include <algorithm>
@@ -66,47 +64,7 @@ Figure FigureOf(const ShapeOverlay& shape)
     return f;
 }
 
-std::vector<QRect> OutlineSpans(const ShapeOverlay& shape, const QRect& clip)
+QLine SegmentOf(const LineOverlay& line)
 {
-    std::vector<QRect> spans;
-    const Figure f = FigureOf(shape);
-    raster::Plotter plot(spans, clip);
-    raster::StrokeRows(plot, raster::Pen(1),
-                       raster::RoundedBox(f.l, f.t, f.r, f.b, f.ew, f.eh, clip.top() - 1,
-                                          clip.bottom() + 1));
-    return spans;
-}
-
-std::vector<QRect> OutlineSpans(const LineOverlay& line, const QRect& clip)
-{
-    std::vector<QRect> spans;
-    raster::Plotter plot(spans, clip);
-    raster::Segment(plot, raster::Pen(1), Pixel(line.X1), Pixel(line.Y1), Pixel(line.X2),
-                    Pixel(line.Y2));
-    return spans;
-}
-
-void TraceOutline(const ShapeOverlay& shape, const QRect& clip, Runs& out)
-{
-    const Figure f = FigureOf(shape);
-    TraceRoundedBox(f.l, f.t, f.r, f.b, f.ew, f.eh, clip, out);
-}
-
-void TraceOutline(const LineOverlay& line, const QRect& clip, Runs& out)
-{
-    TraceSegment(Pixel(line.X1), Pixel(line.Y1), Pixel(line.X2), Pixel(line.Y2), clip, out);
-}
-
-Runs OutlineRuns(const ShapeOverlay& shape, const QRect& clip)
-{
-    Runs runs;
-    TraceOutline(shape, clip, runs);
-    return runs;
-}
-
-Runs OutlineRuns(const LineOverlay& line, const QRect& clip)
-{
-    Runs runs;
-    TraceOutline(line, clip, runs);
-    return runs;
+    return QLine(Pixel(line.X1), Pixel(line.Y1), Pixel(line.X2), Pixel(line.Y2));
 }

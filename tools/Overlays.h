@@ -1,12 +1,11 @@
 #pragma once
 
 #include "surface/Colour.h"
-#include "tools/Runs.h"
 
+#include <QLine>
 #include <QRect>
 
 #include <cstdint>
-#include <vector>
 
 // The rubber bands that lie over the canvas while a shape is dragged out. They are painted
 // over the image and never drawn into it; their geometry stays while they are hidden.
@@ -61,12 +60,5 @@ struct Figure {
 // The figure the shape overlay shows; a commit draws this same figure.
 Figure FigureOf(const ShapeOverlay& shape);
 
-// The one-pixel outline pixels of each overlay that lie in clip, as one-row rectangles.
-std::vector<QRect> OutlineSpans(const ShapeOverlay& shape, const QRect& clip);
-std::vector<QRect> OutlineSpans(const LineOverlay& line, const QRect& clip);
-// The same pixels as runs in bands, each straight side of a shape in one band; into `out`,
-// reusing what it holds.
-void TraceOutline(const ShapeOverlay& shape, const QRect& clip, Runs& out);
-void TraceOutline(const LineOverlay& line, const QRect& clip, Runs& out);
-Runs OutlineRuns(const ShapeOverlay& shape, const QRect& clip);
-Runs OutlineRuns(const LineOverlay& line, const QRect& clip);
+// The segment the line overlay shows, in whole pixels.
+QLine SegmentOf(const LineOverlay& line);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "tools/CanvasTools.h"
+#include "tools/ToolContext.h"
+
+#include <cstdint>
 
 // The four shape tools share one preview and one commit, differing only in the figure.
 void ShapePreview(ToolContext& ctx, std::int16_t shift, float X, float Y);

@@ -1,4 +1,4 @@
-#include "tools/Runs.h"
+#include "view/Runs.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "tools/OverlayPaint.h"
+#include "view/OverlayPaint.h"
 
-#include "tools/DevicePixels.h"
+#include "view/DevicePixels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/DevicePixels.h"
+#include "view/DevicePixels.h"
 
 #include <QPaintEngine>
 

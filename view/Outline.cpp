@@ -1,4 +1,4 @@
-#include "tools/Outline.h"
+#include "view/Outline.h"
 
 #include "surface/Raster.h"
 
@@ -109,4 +109,50 @@ void TraceSegment(int x1, int y1, int x2, int y2, const QRect& clip, Runs& out)
         if (y >= clip.top() && y <= clip.bottom())
             rows.Add(y, y, a, b);
     });
+}
+
+std::vector<QRect> OutlineSpans(const ShapeOverlay& shape, const QRect& clip)
+{
+    std::vector<QRect> spans;
+    const Figure f = FigureOf(shape);
+    raster::Plotter plot(spans, clip);
+    raster::StrokeRows(plot, raster::Pen(1),
+                       raster::RoundedBox(f.l, f.t, f.r, f.b, f.ew, f.eh, clip.top() - 1,
+                                          clip.bottom() + 1));
+    return spans;
+}
+
+std::vector<QRect> OutlineSpans(const LineOverlay& line, const QRect& clip)
+{
+    std::vector<QRect> spans;
+    raster::Plotter plot(spans, clip);
+    const QLine s = SegmentOf(line);
+    raster::Segment(plot, raster::Pen(1), s.x1(), s.y1(), s.x2(), s.y2());
+    return spans;
+}
+
+void TraceOutline(const ShapeOverlay& shape, const QRect& clip, Runs& out)
+{
+    const Figure f = FigureOf(shape);
+    TraceRoundedBox(f.l, f.t, f.r, f.b, f.ew, f.eh, clip, out);
+}
+
+void TraceOutline(const LineOverlay& line, const QRect& clip, Runs& out)
+{
+    const QLine s = SegmentOf(line);
+    TraceSegment(s.x1(), s.y1(), s.x2(), s.y2(), clip, out);
+}
+
+Runs OutlineRuns(const ShapeOverlay& shape, const QRect& clip)
+{
+    Runs runs;
+    TraceOutline(shape, clip, runs);
+    return runs;
+}
+
+Runs OutlineRuns(const LineOverlay& line, const QRect& clip)
+{
+    Runs runs;
+    TraceOutline(line, clip, runs);
+    return runs;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "surface/Colour.h"
-#include "tools/Runs.h"
+#include "view/Runs.h"
 
 #include <QImage>
 #include <QPainter>
