@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "panel/AppIcon.h"
+#include "panel/icons/AppIcon.h"
 #include "panel/QtDialogHost.h"
 
 #include <QApplication>

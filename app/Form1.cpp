@@ -2,7 +2,7 @@
 
 #include "core/NativePath.h"
 
-#include "panel/LineWidthIcon.h"
+#include "panel/icons/LineWidthIcon.h"
 #include "panel/Palette.h"
 #include "panel/PressArea.h"
 #include "panel/SampleLine.h"

@@ -2,7 +2,7 @@
 
 #include "core/EditorState.h"
 #include "panel/ToolButton.h"
-#include "panel/ToolIcons.h"
+#include "panel/icons/ToolIcons.h"
 
 namespace {
 

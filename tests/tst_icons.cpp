@@ -1,4 +1,4 @@
-#include "panel/ToolIcons.h"
+#include "panel/icons/ToolIcons.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "panel/ToolIconEngine.h"
+#include "panel/icons/ToolIconEngine.h"
 
-#include "panel/IconStyle.h"
-#include "panel/ToolIconArt.h"
+#include "panel/icons/IconStyle.h"
+#include "panel/icons/ToolIconArt.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "panel/AppIcon.h"
+#include "panel/icons/AppIcon.h"
 
 #include <QLinearGradient>
 #include <QPainter>

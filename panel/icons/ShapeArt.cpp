@@ -1,5 +1,5 @@
-#include "panel/IconStyle.h"
-#include "panel/ToolIconArt.h"
+#include "panel/icons/IconStyle.h"
+#include "panel/icons/ToolIconArt.h"
 
 #include <QPainter>
 

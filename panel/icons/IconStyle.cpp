@@ -1,4 +1,4 @@
-#include "panel/IconStyle.h"
+#include "panel/icons/IconStyle.h"
 
 #include <QLineF>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "panel/ToolIconArt.h"
+#include "panel/icons/ToolIconArt.h"
 
-#include "panel/IconStyle.h"
+#include "panel/icons/IconStyle.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "panel/LineWidthIcon.h"
+#include "panel/icons/LineWidthIcon.h"
 
-#include "panel/PaintedIcon.h"
+#include "panel/icons/PaintedIcon.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "panel/AppIcon.h"
+#include "panel/icons/AppIcon.h"
 
-#include "panel/PaintedIcon.h"
+#include "panel/icons/PaintedIcon.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "panel/PaintedIcon.h"
+#include "panel/icons/PaintedIcon.h"
 
 #include <QGuiApplication>
 #include <QIconEngine>

@@ -1,7 +1,7 @@
-#include "panel/ToolIcons.h"
+#include "panel/icons/ToolIcons.h"
 
-#include "panel/ToolIconArt.h"
-#include "panel/ToolIconEngine.h"
+#include "panel/icons/ToolIconArt.h"
+#include "panel/icons/ToolIconEngine.h"
 
 QIcon ToolIcon(int buttonIndex)
 {
