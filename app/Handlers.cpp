@@ -63,14 +63,14 @@ void Form1::Picture1_MouseUp(std::int16_t button, std::int16_t shift, float X, f
 
 void Form1::Toolbar1_ButtonClick(int index)
 {
-    if (index == 1) {
+    if (index == Toolbar::SaveButton) {
         FileContext files{this, cd_, dialogs_, ui_.Picture1->surface(), state_.docName,
                           [this] { Form_Resize(); }};
         SaveCommand(files);
         ui_.Picture1->Refresh();
         return;
     }
-    if (index == 2)
+    if (index == Toolbar::LoadButton)
         return Open(OpenCommand);
     ChooseTool(*ui_.Toolbar1, state_, index);
 }

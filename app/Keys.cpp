@@ -27,8 +27,8 @@ void Form1::CreateShortcuts()
     if (!redo.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
         redo.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
     add(redo, [this] { Redo(); });
-    add({QKeySequence(Qt::CTRL | Qt::Key_S)}, clickButton(1));
-    add({QKeySequence(Qt::CTRL | Qt::Key_O)}, clickButton(2));
+    add({QKeySequence(Qt::CTRL | Qt::Key_S)}, clickButton(Toolbar::SaveButton));
+    add({QKeySequence(Qt::CTRL | Qt::Key_O)}, clickButton(Toolbar::LoadButton));
     for (const Tools::ToolInfo& tool : Tools::Table)
         add({QKeySequence(QChar(tool.key))}, clickButton(tool.buttonIndex));
 }

@@ -64,7 +64,7 @@ void DrawStep(benchmark::State& state, bool recording)
     Journal* journal = canvas.surface().GetJournal();
     if (!recording)
         canvas.surface().SetJournal(nullptr);
-    form.Toolbar1_ButtonClick(4);
+    form.Toolbar1_ButtonClick(Tools::ButtonOf(Tools::Draw));
     form.pt_Click(8);
     int step = 0;
     const auto move = [&] {

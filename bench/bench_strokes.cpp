@@ -57,7 +57,7 @@ QPointF DiagonalPoint(QSize canvas, int step)
 
 struct Case {
     QSize canvas;
-    int toolButton;
+    Tools::Code tool;
     QPointF (*path)(QSize, int);
     int lap; // steps after which the path is back where it started
     double movesPerFrame;
@@ -94,7 +94,7 @@ void MoveStep(benchmark::State& state, const Case& c)
         state.SkipWithError("the canvas did not take the size asked for");
         return;
     }
-    form.Toolbar1_ButtonClick(c.toolButton);
+    form.Toolbar1_ButtonClick(Tools::ButtonOf(c.tool));
     form.pt_Click(8);
     int step = 0;
     const auto move = [&] {
@@ -133,19 +133,19 @@ int main(int argc, char** argv)
         int iterations;
         int repetitions;
     } cases[] = {
-        {"Draw/3840x2160", {large, 4, CirclePoint, StepsPerLap, KiloHertzPointer}, 500, 21},
-        {"Draw/640x480", {small, 4, CirclePoint, StepsPerLap, KiloHertzPointer}, 500, 21},
-        {"AirBrush/3840x2160", {large, 9, CirclePoint, StepsPerLap, KiloHertzPointer}, 500, 21},
-        {"Draw/diagonal", {large, 4, DiagonalPoint, diagonalLap, KiloHertzPointer}, diagonalLap, 21},
-        {"Line/diagonal", {large, 11, DiagonalPoint, diagonalLap, KiloHertzPointer}, diagonalLap, 21},
-        {"Square/diagonal", {large, 12, DiagonalPoint, diagonalLap, KiloHertzPointer}, diagonalLap, 21},
-        {"Oval/diagonal", {large, 13, DiagonalPoint, diagonalLap, KiloHertzPointer}, diagonalLap, 21},
-        {"Rounded/diagonal", {large, 14, DiagonalPoint, diagonalLap, KiloHertzPointer}, diagonalLap, 21},
-        {"Draw/diagonal/slow", {large, 4, DiagonalPoint, diagonalLap, SlowPointer}, diagonalLap, 11},
-        {"Line/diagonal/slow", {large, 11, DiagonalPoint, diagonalLap, SlowPointer}, diagonalLap, 11},
-        {"Square/diagonal/slow", {large, 12, DiagonalPoint, diagonalLap, SlowPointer}, diagonalLap, 11},
-        {"Oval/diagonal/slow", {large, 13, DiagonalPoint, diagonalLap, SlowPointer}, diagonalLap, 11},
-        {"Rounded/diagonal/slow", {large, 14, DiagonalPoint, diagonalLap, SlowPointer}, diagonalLap, 11},
+        {"Draw/3840x2160", {large, Tools::Draw, CirclePoint, StepsPerLap, KiloHertzPointer}, 500, 21},
+        {"Draw/640x480", {small, Tools::Draw, CirclePoint, StepsPerLap, KiloHertzPointer}, 500, 21},
+        {"AirBrush/3840x2160", {large, Tools::AirBrush, CirclePoint, StepsPerLap, KiloHertzPointer}, 500, 21},
+        {"Draw/diagonal", {large, Tools::Draw, DiagonalPoint, diagonalLap, KiloHertzPointer}, diagonalLap, 21},
+        {"Line/diagonal", {large, Tools::Line, DiagonalPoint, diagonalLap, KiloHertzPointer}, diagonalLap, 21},
+        {"Square/diagonal", {large, Tools::Square, DiagonalPoint, diagonalLap, KiloHertzPointer}, diagonalLap, 21},
+        {"Oval/diagonal", {large, Tools::Oval, DiagonalPoint, diagonalLap, KiloHertzPointer}, diagonalLap, 21},
+        {"Rounded/diagonal", {large, Tools::Rounded, DiagonalPoint, diagonalLap, KiloHertzPointer}, diagonalLap, 21},
+        {"Draw/diagonal/slow", {large, Tools::Draw, DiagonalPoint, diagonalLap, SlowPointer}, diagonalLap, 11},
+        {"Line/diagonal/slow", {large, Tools::Line, DiagonalPoint, diagonalLap, SlowPointer}, diagonalLap, 11},
+        {"Square/diagonal/slow", {large, Tools::Square, DiagonalPoint, diagonalLap, SlowPointer}, diagonalLap, 11},
+        {"Oval/diagonal/slow", {large, Tools::Oval, DiagonalPoint, diagonalLap, SlowPointer}, diagonalLap, 11},
+        {"Rounded/diagonal/slow", {large, Tools::Rounded, DiagonalPoint, diagonalLap, SlowPointer}, diagonalLap, 11},
     };
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.name.c_str(), MoveStep, c.c)

@@ -63,5 +63,14 @@ constexpr std::optional<ToolInfo> ForButton(int buttonIndex)
     return std::nullopt;
 }
 
+// The 1-based index of a tool's button on the tool strip; 0 for none.
+constexpr int ButtonOf(Code code)
+{
+    for (const ToolInfo& info : Table)
+        if (info.code == code)
+            return info.buttonIndex;
+    return 0;
+}
+
 constexpr bool IsShape(int code) { return code >= Line && code <= Rounded; }
 } // namespace Tools

@@ -13,9 +13,9 @@ constexpr int Margin = 2;
 
 QString Toolbar::TooltipText(int index)
 {
-    if (index == 1)
+    if (index == SaveButton)
         return QStringLiteral("save");
-    if (index == 2)
+    if (index == LoadButton)
         return QStringLiteral("Load");
     if (const auto tool = Tools::ForButton(index))
         return QString::fromLatin1(tool->tooltip);

@@ -15,6 +15,9 @@ public:
     static constexpr int ButtonCount = 14;
     static constexpr int ButtonWidth = 23;
     static constexpr int ButtonHeight = 22;
+    // The two buttons that are no tools.
+    static constexpr int SaveButton = 1;
+    static constexpr int LoadButton = 2;
 
     explicit Toolbar(QWidget* parent = nullptr);
 

@@ -34,7 +34,10 @@ struct FormFixture {
     Toolbar& toolbar() const { return *form->ui().Toolbar1; }
     const EditorState& state() const { return form->state(); }
 
-    void Choose(int buttonIndex) const { form->Toolbar1_ButtonClick(buttonIndex); }
+    // A click on a tool's button, found through the tool table; on the Save and Load buttons.
+    void Choose(Tools::Code tool) const { form->Toolbar1_ButtonClick(Tools::ButtonOf(tool)); }
+    void Save() const { form->Toolbar1_ButtonClick(Toolbar::SaveButton); }
+    void Load() const { form->Toolbar1_ButtonClick(Toolbar::LoadButton); }
 
     // The window active, the keyboard on the palette at a cell.
     void FocusPalette(int cell = 0) const
@@ -61,6 +64,12 @@ struct FormFixture {
                                float(last.y()));
     }
 };
+
+// A tool's name, its tooltip text, for the rows of a table.
+inline QByteArray ToolName(Tools::Code tool)
+{
+    return Toolbar::TooltipText(Tools::ButtonOf(tool)).toUtf8();
+}
 
 // Replays a fixed list of numbers, then repeats it.
 class FixedRandom final : public RandomSource {

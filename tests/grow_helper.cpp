@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
     form.Form_Load(QString());
     form.show();
     QCoreApplication::processEvents();
-    form.Toolbar1_ButtonClick(4);
+    form.Toolbar1_ButtonClick(Tools::ButtonOf(Tools::Draw));
     form.pt_Click(5);
     form.Picture1_MouseDown(1, 0, 20, 20);
     form.Picture1_MouseMove(1, 0, 600, 450);

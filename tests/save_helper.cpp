@@ -7,6 +7,7 @@
 
 #include "ScriptedDialogs.h"
 #include "app/Form1.h"
+#include "panel/Toolbar.h"
 #include "view/Canvas.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ int main(int argc, char* argv[])
     form.Form_Load(QString());
     form.show();
     Surface& canvas = form.ui().Picture1->surface();
-    form.Toolbar1_ButtonClick(4);
+    form.Toolbar1_ButtonClick(Tools::ButtonOf(Tools::Draw));
     form.pt_Click(5);
     form.Picture1_MouseDown(1, 0, 20, 30);
     form.Picture1_MouseMove(1, 0, 600, 400);
@@ -70,7 +71,7 @@ int main(int argc, char* argv[])
 
     Report("title before", form.windowTitle());
     dialogs.fileNames.push_back(path);
-    form.Toolbar1_ButtonClick(1);
+    form.Toolbar1_ButtonClick(Toolbar::SaveButton);
     Report("title after", form.windowTitle());
     for (const QString& message : dialogs.messages)
         Report("message", message);

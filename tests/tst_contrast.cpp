@@ -88,20 +88,20 @@ private slots:
     void theChosenToolStandsOut_data()
     {
         AddThemeColumn();
-        QTest::addColumn<int>("chosen");
-        QTest::addColumn<int>("other");
+        QTest::addColumn<Tools::Code>("chosen");
+        QTest::addColumn<Tools::Code>("other");
         for (const bool dark : {false, true}) {
             const char* theme = dark ? "dark" : "light";
-            QTest::addRow("%s, Draw", theme) << dark << 4 << 5;
-            QTest::addRow("%s, Oval", theme) << dark << 13 << 14;
-            QTest::addRow("%s, Air brush", theme) << dark << 9 << 8;
+            QTest::addRow("%s, Draw", theme) << dark << Tools::Draw << Tools::Erase;
+            QTest::addRow("%s, Oval", theme) << dark << Tools::Oval << Tools::Rounded;
+            QTest::addRow("%s, Air brush", theme) << dark << Tools::AirBrush << Tools::Paint;
         }
     }
     void theChosenToolStandsOut()
     {
         QFETCH(bool, dark);
-        QFETCH(int, chosen);
-        QFETCH(int, other);
+        QFETCH(Tools::Code, chosen);
+        QFETCH(Tools::Code, other);
         UseTheme(dark);
         FormFixture f;
         f.Choose(chosen);
@@ -109,8 +109,8 @@ private slots:
         const Shown shown(strip);
         // Inside the frame but clear of the icon, as the window test probes a button.
         const auto face = [&](int index) { return shown.At(strip.Button(index)->pos() + QPoint(2, 11)); };
-        const QColor pressed = face(chosen), unpressed = face(other);
-        const QColor panel = shown.At(QPoint(1, strip.Button(chosen)->geometry().center().y()));
+        const QColor pressed = face(Tools::ButtonOf(chosen)), unpressed = face(Tools::ButtonOf(other));
+        const QColor panel = shown.At(QPoint(1, strip.Button(Tools::ButtonOf(chosen))->geometry().center().y()));
         QVERIFY2(ContrastRatio(pressed, panel) >= ControlContrast, qPrintable(Describe(pressed, panel)));
         QVERIFY2(ContrastRatio(pressed, unpressed) >= ControlContrast, qPrintable(Describe(pressed, unpressed)));
     }
@@ -187,7 +187,7 @@ private slots:
         const Form1::Controls& ui = f.form->ui();
 
         // A tool's button, chosen or not.
-        f.Choose(13);
+        f.Choose(Tools::Oval);
         for (const int index : {12, 13}) {
             QAbstractButton* button = ui.Toolbar1->Button(index);
             button->setFocus(Qt::TabFocusReason);

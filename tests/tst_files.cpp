@@ -21,7 +21,7 @@ quint16 U16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.c
 
 void Scribble(FormFixture& f)
 {
-    f.Choose(4);
+    f.Choose(Tools::Draw);
     f.form->pt_Click(3);
     f.Drag({{5, 5}, {300, 200}, {630, 470}});
     f.surface().Line(0, 479, 10, 470, RGB(255, 0, 0));
@@ -41,13 +41,13 @@ private slots:
         FormFixture f;
         Scribble(f);
         f.dialogs.fileNames.push_back(Path("drawing.bmp"));
-        f.Choose(1);
+        f.Save();
         QVERIFY(f.dialogs.messages.isEmpty());
         QCOMPARE(f.form->windowTitle(), Path("drawing.bmp") + " - 640x480");
 
         FormFixture g;
         g.dialogs.fileNames.push_back(Path("drawing.bmp"));
-        g.Choose(2);
+        g.Load();
         QVERIFY(g.dialogs.messages.isEmpty());
         QCOMPARE(g.surface().Image(), f.surface().Image());
         QCOMPARE(g.form->windowTitle(), Path("drawing.bmp") + " - 640x480");
@@ -57,8 +57,8 @@ private slots:
     {
         FormFixture f;
         f.dialogs.fileNames = {Path("one.bmp"), std::nullopt};
-        f.Choose(1);
-        f.Choose(2);
+        f.Save();
+        f.Load();
         QCOMPARE(f.dialogs.fileRequests.size(), 2);
         const FileDialogRequest& save = f.dialogs.fileRequests[0];
         QCOMPARE(save.mode, FileDialogRequest::Save);
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(f.surface().Size(), QSize(width, 480));
         Scribble(f);
         f.dialogs.fileNames.push_back(Path("header.bmp"));
-        f.Choose(1);
+        f.Save();
         const QByteArray b = Bytes(Path("header.bmp"));
         const int row = (width * 3 + 3) / 4 * 4;
         QCOMPARE(b.left(2), QByteArray("BM"));
@@ -108,7 +108,7 @@ private slots:
     {
         FormFixture f;
         f.dialogs.fileNames.push_back(Path("pic"));
-        f.Choose(1);
+        f.Save();
         QVERIFY(QFileInfo::exists(Path("pic.bmp")));
         QVERIFY(!QFileInfo::exists(Path("pic")));
         QCOMPARE(f.form->windowTitle(), Path("pic.bmp") + " - 640x480");
@@ -121,7 +121,7 @@ private slots:
         FormFixture f;
         Scribble(f);
         f.dialogs.fileNames.push_back(Path("old.bmp"));
-        f.Choose(1);
+        f.Save();
         QVERIFY(f.dialogs.messages.isEmpty());
         QVERIFY(f.dialogs.questions.isEmpty());
         QCOMPARE(Bytes(Path("old.bmp")).left(2), QByteArray("BM"));
@@ -145,7 +145,7 @@ private slots:
         Scribble(f);
         const QString title = f.form->windowTitle();
         f.dialogs.fileNames.push_back(Path(target));
-        f.Choose(1);
+        f.Save();
         QCOMPARE(f.dialogs.messages.size(), 1);
         QVERIFY2(f.dialogs.messages[0].startsWith("Could not save " + Path(target) + ": "),
                  qPrintable(f.dialogs.messages[0]));
@@ -183,7 +183,7 @@ private slots:
         const QImage before = f.surface().Image().copy();
         const QString title = f.form->windowTitle();
         f.dialogs.fileNames.push_back(path);
-        f.Choose(2);
+        f.Load();
         QCOMPARE(f.dialogs.messages.size(), 1);
         QVERIFY2(f.dialogs.messages[0].startsWith("Could not open " + path + ": "),
                  qPrintable(f.dialogs.messages[0]));
@@ -199,12 +199,12 @@ private slots:
         FormFixture f;
         Scribble(f);
         f.dialogs.fileNames.push_back(Path("small.png"));
-        f.Choose(2);
+        f.Load();
         QCOMPARE(f.surface().Point(2, 1), RGB(0, 0, 255));
         QCOMPARE(f.surface().Point(3, 1), White);
         QCOMPARE(f.surface().Point(300, 200), White); // the earlier drawing is gone
         // Drawing goes on over it.
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.form->pt_Click(1);
         f.Drag({{0, 0}, {5, 0}});
         QCOMPARE(f.surface().Point(1, 0), Black);
@@ -248,13 +248,13 @@ private slots:
         QVERIFY(fixtures::Write(Path("kept.bmp"), fixtures::Encoded(QImage(4, 4, QImage::Format_RGB32), "BMP")));
         FormFixture f;
         f.dialogs.fileNames.push_back(Path("kept.bmp"));
-        f.Choose(1); // saved once, so the dialog has a name
+        f.Save(); // saved once, so the dialog has a name
         Scribble(f);
         const QImage before = f.surface().Image().copy();
         const QByteArray file = Bytes(Path("kept.bmp"));
         const QString title = f.form->windowTitle();
-        f.Choose(1); // cancelled
-        f.Choose(2); // cancelled
+        f.Save(); // cancelled
+        f.Load(); // cancelled
         QCOMPARE(f.dialogs.fileRequests.size(), 3);
         QCOMPARE(f.surface().Image(), before);
         QCOMPARE(Bytes(Path("kept.bmp")), file);

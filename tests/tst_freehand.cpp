@@ -35,7 +35,7 @@ private slots:
     void strokesJoinSegmentByMove()
     {
         FormFixture f;
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.Drag({{10, 10}, {20, 10}, {20, 20}});
         Surface expected(QSize(640, 480));
         expected.Line(10, 10, 20, 10);
@@ -53,11 +53,11 @@ private slots:
     void onlyTheLeftButtonAloneDraws()
     {
         QFETCH(int, buttons);
-        for (int button : {4, 5, 6, 8, 9}) { // Draw, Erase, Fill, paint, Air brush
+        for (Tools::Code tool : {Tools::Draw, Tools::Erase, Tools::Fill, Tools::Paint, Tools::AirBrush}) {
             FormFixture f;
             f.surface().Line(0, 0, 639, 479, std::nullopt, Surface::LineKind::FilledBox);
             const QImage before = f.surface().Image().copy();
-            f.Choose(button);
+            f.Choose(tool);
             f.form->Picture1_MouseDown(1, 0, 50, 50);
             f.form->Picture1_MouseMove(std::int16_t(buttons), 0, 80, 90);
             f.form->Picture1_MouseMove(std::int16_t(buttons), 0, 120, 60);
@@ -99,7 +99,7 @@ private slots:
     void widePenStroke()
     {
         FormFixture f;
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.form->pt_Click(8);
         f.Drag({{100, 100}, {200, 100}});
         QCOMPARE(BoundsOf(Inked(f.surface(), QRect(150, 0, 1, 480))), QRect(150, 96, 1, 8));
@@ -108,7 +108,7 @@ private slots:
     void strokeLeavingTheCanvasComesBackThroughIt()
     {
         FormFixture f;
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.Drag({{600, 100}, {700, 100}, {700, 200}, {600, 200}});
         QCOMPARE(BoundsOf(Inked(f.surface())), QRect(QPoint(600, 100), QPoint(639, 200)));
         // Only the parts inside show: the vertical segment at x = 700 lies wholly outside.
@@ -130,7 +130,7 @@ private slots:
         f.surface().Line(0, 0, 639, 479, RGB(0, 0, 255), Surface::LineKind::FilledBox);
         f.form->Picture2_MouseDown(1, 0, 330 * 0 + 100, 180 * 6 + 90); // bright red
         f.form->pt_Click(width);
-        f.Choose(5);
+        f.Choose(Tools::Erase);
         f.form->Picture1_MouseDown(1, 0, 100, 100);
         f.form->Picture1_MouseMove(1, 0, 100, 100);
         QCOMPARE(BoundsOf(Inked(f.surface(), QRect(50, 50, 100, 100))),
@@ -150,7 +150,7 @@ private slots:
     void paintDoublesTheWidthForItsStrokeOnly()
     {
         FormFixture f;
-        f.Choose(8);
+        f.Choose(Tools::Paint);
         f.form->pt_Click(4);
         f.form->Picture1_MouseDown(1, 0, 100, 100);
         for (int x = 110; x <= 200; x += 10) {
@@ -165,8 +165,8 @@ private slots:
     {
         FormFixture f;
         f.surface().SetDrawWidth(20000); // doubling overflows 16 bits; so does the eraser's 6w
-        for (int button : {5, 8, 9}) {
-            f.Choose(button);
+        for (Tools::Code tool : {Tools::Erase, Tools::Paint, Tools::AirBrush}) {
+            f.Choose(tool);
             f.form->Picture1_MouseDown(1, 0, 10, 10);
             f.form->Picture1_MouseMove(1, 0, 12, 12);
             QCOMPARE(f.surface().DrawWidth(), std::int16_t(20000));
@@ -174,7 +174,7 @@ private slots:
         }
         // Coordinates beyond 16 bits cannot be stored in the anchor; the stroke still draws.
         f.surface().SetDrawWidth(1);
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.form->Picture1_MouseDown(1, 0, 5, 5);
         f.form->Picture1_MouseMove(1, 0, 1e6f, 5);
         QCOMPARE(f.surface().Point(639, 5), Black);
@@ -203,7 +203,7 @@ private slots:
         FixedRandom random(values);
         f.form->UseRandomSource(random);
         f.form->pt_Click(width);
-        f.Choose(9);
+        f.Choose(Tools::AirBrush);
         f.form->Picture1_MouseDown(1, 0, 200, 200);
         f.form->Picture1_MouseMove(1, 0, 200, 200);
         const QList<QPoint> dots = Inked(f.surface());
@@ -280,7 +280,7 @@ private slots:
     void realMouseDragDrawsAndFollowsOutside()
     {
         FormFixture f;
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         QWidget* canvas = &f.canvas();
         QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(600, 50));
         QTest::mouseMove(canvas, QPoint(620, 50));

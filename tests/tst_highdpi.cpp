@@ -115,7 +115,7 @@ private slots:
         QFETCH(bool, alongRow);
         QFETCH(int, at);
         FormFixture f;
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         const Pointer pointer(*f.form);
         const qreal ratio = pointer.Ratio();
         const int length = alongRow ? 640 : 480;
@@ -151,7 +151,7 @@ private slots:
     void dragReachesTheLastPixels()
     {
         FormFixture f;
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         const Pointer pointer(*f.form);
         const int right = int(std::ceil(640 * pointer.Ratio())) - 1;
         const int bottom = int(std::ceil(480 * pointer.Ratio())) - 1;
@@ -168,7 +168,7 @@ private slots:
     void strokesLandUnderThePointer()
     {
         FormFixture f;
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         const Pointer pointer(*f.form);
         const qreal ratio = pointer.Ratio();
         QList<QPoint> dabs;

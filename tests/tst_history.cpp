@@ -28,7 +28,7 @@ void Run(FormFixture& f, const QStringList& script)
             const QString name = words.mid(1).join(' ');
             for (const Tools::ToolInfo& tool : Tools::Table)
                 if (name == QLatin1String(tool.tooltip))
-                    f.Choose(tool.buttonIndex);
+                    f.Choose(tool.code);
         } else if (verb == "colour") {
             const int cell = words[1].toInt();
             f.form->Picture2_MouseDown(1, 0, float(330 * (cell % 2) + 165), float(180 * (cell / 2) + 90));
@@ -163,7 +163,7 @@ private slots:
         Run(f, {"tool Draw", "drag 1,1 4,1 7,1"});
         const QImage drawn = f.surface().Image().copy();
         f.dialogs.fileNames.push_back(path);
-        f.Choose(2);
+        f.Load();
         QCOMPARE(f.form->windowTitle(), path + " - 640x480");
         QCOMPARE(f.surface().Point(5, 5), RGB(0, 0, 255));
 
@@ -180,7 +180,7 @@ private slots:
 
         // A failed open is no step: one undo still goes back past the picture.
         f.dialogs.fileNames.push_back(dir.filePath("missing.png"));
-        f.Choose(2);
+        f.Load();
         QCOMPARE(f.dialogs.messages.size(), 1);
         f.form->Undo();
         QCOMPARE(f.surface().Image(), drawn);
@@ -196,7 +196,7 @@ private slots:
         FormFixture f;
         Run(f, {"tool Draw", "drag 600,400 630,400"});
         f.dialogs.fileNames.push_back(path);
-        f.Choose(2);
+        f.Load();
         Run(f, {"canvas 700 500", "undo"});
         QCOMPARE(f.surface().Size(), QSize(700, 500));
         QCOMPARE(f.surface().Point(610, 400), Black);

@@ -161,7 +161,7 @@ private slots:
         const QString title = f->form->windowTitle();
         const qsizetype shown = f->dialogs.messages.size();
         f->dialogs.fileNames.push_back(path);
-        f->Choose(2);
+        f->Load();
         QVERIFY(f->dialogs.fileNames.empty());
 
         const QStringList messages = f->dialogs.messages.mid(shown);

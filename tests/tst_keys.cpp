@@ -75,7 +75,7 @@ private slots:
         FormFixture f;
         Activate(f);
         // An anchor left by a press, which a shape tool's letter clears as its click does.
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.form->Picture1_MouseDown(1, 0, 40, 30);
         f.form->Picture1_MouseUp(1, 0, 40, 30);
         QTest::keyClick(f.form.get(), Qt::Key(key));
@@ -90,7 +90,7 @@ private slots:
     {
         FormFixture f;
         Activate(f);
-        f.Choose(6);
+        f.Choose(Tools::Fill);
         const QString saved = dir.filePath("keys.bmp");
         f.dialogs.fileNames = {saved, Picture("opened.png", qRgb(0, 255, 0))};
         QTest::keyClick(f.form.get(), Qt::Key_S, Qt::ControlModifier);
@@ -111,7 +111,7 @@ private slots:
     {
         FormFixture f;
         Activate(f);
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.form->Picture1_MouseDown(1, 0, 10, 10);
         QTest::keyClick(f.form.get(), Qt::Key_L);
         QTest::keyClick(f.form.get(), Qt::Key_S, Qt::ControlModifier);
@@ -138,7 +138,7 @@ private slots:
         QFETCH(QKeySequence, keys);
         FormFixture f;
         Activate(f);
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.Drag({{10, 10}, {50, 10}});
         QTest::keySequence(f.form.get(), keys);
         QCoreApplication::processEvents();
@@ -149,7 +149,7 @@ private slots:
     void droppedPictureOpensAsLoad()
     {
         FormFixture f;
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.Drag({{100, 100}, {150, 100}});
         const QString path = Picture("dropped.png", qRgb(0, 0, 255));
         QVERIFY(DragAndDrop(*f.form, Files({QUrl::fromLocalFile(path)})));
@@ -166,7 +166,7 @@ private slots:
     void droppedFileThatIsNoPictureIsToldAndChangesNothing()
     {
         FormFixture f;
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.Drag({{100, 100}, {150, 100}});
         const QImage before = f.surface().Image().copy();
         const QString path = dir.filePath("notes.txt");

@@ -112,7 +112,7 @@ private slots:
         FormFixture f;
         const QString title = f.form->windowTitle();
         f.dialogs.fileNames.push_back(deep.path);
-        f.Choose(2);
+        f.Load();
         QCOMPARE(f.dialogs.messages,
                  QStringList{"Could not open " + deep.path + ": " + SystemReason(ENAMETOOLONG)});
         QCOMPARE(f.form->windowTitle(), title);
@@ -188,7 +188,7 @@ private slots:
         FormFixture g;
         const QString missing = PathFromNative(folder + "/gone\xe9.png");
         g.dialogs.fileNames.push_back(missing);
-        g.Choose(2);
+        g.Load();
         QCOMPARE(g.dialogs.messages,
                  QStringList{"Could not open " + DisplayPath(missing) + ": " + SystemReason(ENOENT)});
     }

@@ -65,7 +65,7 @@ private slots:
         // Bright red, cell 12: column 0, row 6, 22 x 12 pixels each.
         QTest::mouseClick(f.form->ui().Picture2, Qt::LeftButton, {}, QPoint(11, 6 * 12 + 6));
         QCOMPARE(Swatch(f), QBColor(12));
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.Drag({{10, 10}, {50, 10}});
         QCOMPARE(f.surface().Point(30, 10), QBColor(12));
     }
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(f.form->cd().Flags, 4);
         // Blue picked up from the canvas, then the dialog, started from red, cancelled.
         f.surface().Line(0, 0, 50, 50, RGB(0, 0, 255), Surface::LineKind::FilledBox);
-        f.Choose(7);
+        f.Choose(Tools::PickUpColour);
         f.form->Picture1_MouseDown(1, 0, 20, 20);
         f.form->Picture1_MouseMove(1, 0, 25, 25);
         f.form->Image1_Click();
@@ -149,13 +149,13 @@ private slots:
     {
         FormFixture f;
         f.form->pt_Click(6);
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.Drag({{100, 50}, {200, 50}});
         int across = 0;
         for (int y = 30; y < 70; ++y)
             across += f.surface().Point(150, y) == Black;
         QCOMPARE(across, 6);
-        f.Choose(12);
+        f.Choose(Tools::Square);
         f.Drag({{100, 100}, {200, 200}});
         QCOMPARE(f.surface().Point(150, 97), Black); // the box's top side, 6 wide round y = 100
         QCOMPARE(f.surface().Point(150, 102), Black);

@@ -97,7 +97,7 @@ int FrameMs(const FormFixture& f)
 struct Step {
     QPointF at;
     std::int16_t shift = 0;
-    int chooseButton = 0; // a tool chosen before the move, while the button is held
+    Tools::Code choose = Tools::None; // a tool chosen before the move, while the button is held
 };
 
 } // namespace
@@ -114,7 +114,8 @@ private slots:
     // and the overlays' pixels are where and in the colour they always were.
     void screenShowsWhatAFullRepaintShows_data()
     {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<Tools::Code>("tool");
+        QTest::addColumn<bool>("erasedFirst");
         QTest::addColumn<QList<Step>>("steps");
         // Out and back, across the anchor, past the canvas's edges and back in, Shift on the way.
         const auto wander = [](QPointF anchor) {
@@ -126,33 +127,34 @@ private slots:
                 steps << Step{anchor + points[i] - QPointF(60, 40), std::int16_t(i % 3 == 2)};
             return steps;
         };
-        for (const auto& [button, name] : QList<std::pair<int, const char*>>{
-                 {4, "draw"}, {11, "line"}, {12, "square"}, {13, "oval"}, {14, "rounded"}})
-            QTest::addRow("%s", name) << button << wander({60, 40});
+        for (const auto& [tool, name] : QList<std::pair<Tools::Code, const char*>>{
+                 {Tools::Draw, "draw"}, {Tools::Line, "line"}, {Tools::Square, "square"},
+                 {Tools::Oval, "oval"}, {Tools::Rounded, "rounded"}})
+            QTest::addRow("%s", name) << tool << false << wander({60, 40});
         QList<Step> both = wander({60, 40});
-        both[5].chooseButton = 13;
-        QTest::addRow("a line left showing under an oval") << 11 << both;
-        QTest::addRow("a shape in the eraser's colour") << -12 << wander({100, 90});
+        both[5].choose = Tools::Oval;
+        QTest::addRow("a line left showing under an oval") << Tools::Line << false << both;
+        QTest::addRow("a shape in the eraser's colour") << Tools::Square << true << wander({100, 90});
     }
     void screenShowsWhatAFullRepaintShows()
     {
-        QFETCH(int, button);
+        QFETCH(Tools::Code, tool);
+        QFETCH(bool, erasedFirst);
         QFETCH(QList<Step>, steps);
         FormFixture f;
-        if (button < 0) {
+        if (erasedFirst) {
             // Erasing in red leaves the shape's outline red.
             f.form->Picture2_MouseDown(1, 0, 100, 180 * 6 + 90);
-            f.Choose(5);
+            f.Choose(Tools::Erase);
             f.Drag({{300, 300}, {310, 305}});
             f.canvas().FlushFrame();
-            button = -button;
         }
-        f.Choose(button);
+        f.Choose(tool);
         f.form->pt_Click(3);
         f.form->Picture1_MouseDown(1, 0, float(steps[0].at.x()), float(steps[0].at.y()));
         for (int i = 1; i < int(steps.size()); ++i) {
-            if (steps[i].chooseButton)
-                f.Choose(steps[i].chooseButton);
+            if (steps[i].choose != Tools::None)
+                f.Choose(steps[i].choose);
             f.form->Picture1_MouseMove(1, steps[i].shift, float(steps[i].at.x()),
                                        float(steps[i].at.y()));
             f.canvas().FlushFrame();
@@ -168,19 +170,19 @@ private slots:
     // A move of a large preview repaints little more than the pixels its outline changes.
     void previewRepaintsAboutItsOutline_data()
     {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<Tools::Code>("tool");
         QTest::addColumn<double>("maxShareOfBounds");
-        QTest::addRow("line") << 11 << 0.05;
-        QTest::addRow("square") << 12 << 0.03;
-        QTest::addRow("oval") << 13 << 0.30;
-        QTest::addRow("rounded") << 14 << 0.20;
+        QTest::addRow("line") << Tools::Line << 0.05;
+        QTest::addRow("square") << Tools::Square << 0.03;
+        QTest::addRow("oval") << Tools::Oval << 0.30;
+        QTest::addRow("rounded") << Tools::Rounded << 0.20;
     }
     void previewRepaintsAboutItsOutline()
     {
-        QFETCH(int, button);
+        QFETCH(Tools::Code, tool);
         QFETCH(double, maxShareOfBounds);
         FormFixture f;
-        f.Choose(button);
+        f.Choose(tool);
         f.form->Picture1_MouseDown(1, 0, 20, 20);
         f.form->Picture1_MouseMove(1, 0, 600, 440);
         f.canvas().FlushFrame();
@@ -198,23 +200,23 @@ private slots:
     // Where the old and the new outline share pixels, nothing is repainted.
     void sharedPixelsAreNotRepainted_data()
     {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<Tools::Code>("tool");
         QTest::addColumn<QPointF>("from");
         QTest::addColumn<QPointF>("to");
         QTest::addColumn<QRect>("untouched");
-        QTest::addRow("a line growing along itself") << 11 << QPointF(220, 120) << QPointF(420, 220)
+        QTest::addRow("a line growing along itself") << Tools::Line << QPointF(220, 120) << QPointF(420, 220)
                                                      << QRect(QPoint(0, 0), QPoint(200, 110));
-        QTest::addRow("a box growing right and down") << 12 << QPointF(600, 440) << QPointF(603, 442)
+        QTest::addRow("a box growing right and down") << Tools::Square << QPointF(600, 440) << QPointF(603, 442)
                                                       << QRect(QPoint(0, 0), QPoint(500, 300));
     }
     void sharedPixelsAreNotRepainted()
     {
-        QFETCH(int, button);
+        QFETCH(Tools::Code, tool);
         QFETCH(QPointF, from);
         QFETCH(QPointF, to);
         QFETCH(QRect, untouched);
         FormFixture f;
-        f.Choose(button);
+        f.Choose(tool);
         f.form->Picture1_MouseDown(1, 0, 20, 20);
         f.form->Picture1_MouseMove(1, 0, float(from.x()), float(from.y()));
         f.canvas().FlushFrame();
@@ -229,7 +231,7 @@ private slots:
     void aMoveAfterAnIdleSpellIsPaintedAtOnce()
     {
         FormFixture f;
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.form->Picture1_MouseDown(1, 0, 100, 100);
         QTest::qWait(5 * FrameMs(f));
         PaintLog log(&f.canvas());
@@ -243,7 +245,7 @@ private slots:
     void aChangeThatMovesNoPixelStartsNoFrame()
     {
         FormFixture f;
-        f.Choose(12);
+        f.Choose(Tools::Square);
         f.form->Picture1_MouseDown(1, 0, 20, 20);
         f.form->Picture1_MouseMove(1, 0, 100.2f, 80);
         QTest::qWait(5 * FrameMs(f));
@@ -260,15 +262,15 @@ private slots:
     // and all of them reach the screen within a frame of the last.
     void aFastStrokeIsPaintedOnceAFrame_data()
     {
-        QTest::addColumn<int>("button");
-        QTest::addRow("draw") << 4;
-        QTest::addRow("oval") << 13;
+        QTest::addColumn<Tools::Code>("tool");
+        QTest::addRow("draw") << Tools::Draw;
+        QTest::addRow("oval") << Tools::Oval;
     }
     void aFastStrokeIsPaintedOnceAFrame()
     {
-        QFETCH(int, button);
+        QFETCH(Tools::Code, tool);
         FormFixture f;
-        f.Choose(button);
+        f.Choose(tool);
         f.form->pt_Click(2);
         QTest::qWait(5 * FrameMs(f));
         Surface expected(QSize(640, 480));
@@ -289,7 +291,7 @@ private slots:
         const qint64 ms = elapsed.elapsed();
         qInfo("%d paints in %lld ms", log.paints, ms);
         QVERIFY(log.paints <= ms / FrameMs(f) + 2);
-        if (button == 4)
+        if (tool == Tools::Draw)
             QCOMPARE(f.surface().Image(), expected.Image());
         // Nothing waits for ever: what the last frame held back comes without being asked.
         QString m;

@@ -94,8 +94,8 @@ private slots:
         QVERIFY(fixtures::Write(Path(opened), picture));
         FormFixture f;
         f.dialogs.fileNames = {Path(opened), ScriptedDialogs::Enter};
-        f.Choose(2);
-        f.Choose(1);
+        f.Load();
+        f.Save();
         QCOMPARE(f.dialogs.fileRequests.size(), 2);
         QCOMPARE(f.dialogs.fileRequests[1].fileName, Path(offered));
         QCOMPARE(f.dialogs.messages, QStringList());
@@ -142,7 +142,7 @@ private slots:
         const QString docName = f.state().docName;
         f.dialogs.answers.assign(answers.begin(), answers.end());
         f.dialogs.fileNames.push_back(Path(name));
-        f.Choose(1);
+        f.Save();
         QCOMPARE(f.dialogs.questions.size(), asked ? 1 : 0);
         if (asked)
             QVERIFY2(f.dialogs.questions[0].contains(Path(name)), qPrintable(f.dialogs.questions[0]));
@@ -174,7 +174,7 @@ private slots:
         FormFixture f;
         const QString title = f.form->windowTitle();
         f.dialogs.fileNames.push_back(Path(name));
-        f.Choose(1);
+        f.Save();
         QCOMPARE(f.dialogs.messages, QStringList{"Could not save " + Path(name) + ": it is not a regular file"});
         QCOMPARE(f.dialogs.questions, QStringList());
         QVERIFY(S_ISFIFO(ModeOf(Path("pipe.bmp"))));
@@ -195,7 +195,7 @@ private slots:
         Scribble(f);
         f.dialogs.fileNames = {Path("private.bmp"), Path("link.bmp"), Path("dangling.bmp"), Path("new.bmp")};
         for (int i = 0; i < 4; ++i)
-            f.Choose(1);
+            f.Save();
         QCOMPARE(f.dialogs.messages, QStringList());
         QCOMPARE(ModeOf(Path("private.bmp")) & 07777, mode_t(0640));
         QVERIFY(Bytes(Path("private.bmp")) != old);
@@ -220,14 +220,14 @@ private slots:
         FormFixture f;
         Scribble(f);
         f.dialogs.fileNames.push_back(path);
-        f.Choose(1);
+        f.Save();
         QCOMPARE(f.dialogs.messages, QStringList());
         QCOMPARE(Names(folder), QList<QByteArray>{"dessin \xe9t\xe9.bmp"});
         QCOMPARE(f.form->windowTitle(), DisplayPath(path) + " - 640x480");
 
         FormFixture g;
         g.dialogs.fileNames.push_back(path);
-        g.Choose(2);
+        g.Load();
         QCOMPARE(g.dialogs.messages, QStringList());
         QCOMPARE(g.surface().Image(), f.surface().Image());
     }

@@ -20,13 +20,15 @@ public:
     }
 };
 
+constexpr Tools::Code ShapeTools[] = {Tools::Line, Tools::Square, Tools::Oval, Tools::Rounded};
+
 void EachShapeToolWithAndWithoutShift()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<Tools::Code>("tool");
     QTest::addColumn<int>("shift");
-    for (int button : {11, 12, 13, 14})
+    for (Tools::Code tool : ShapeTools)
         for (int shift : {0, 1})
-            QTest::addRow("button %d%s", button, shift ? ", shift" : "") << button << shift;
+            QTest::addRow("%s%s", ToolName(tool).constData(), shift ? ", shift" : "") << tool << shift;
 }
 
 } // namespace
@@ -39,20 +41,20 @@ private slots:
     void anyDirection_data() { EachShapeToolWithAndWithoutShift(); }
     void anyDirection()
     {
-        QFETCH(int, button);
+        QFETCH(Tools::Code, tool);
         QFETCH(int, shift);
         const QPoint a(40, 60), b(170, 130), c(40, 130), d(170, 60);
         using Drags = QList<std::pair<QPoint, QPoint>>;
         // A shape spans the same box from all four corners; a line is the same either way along
         // each diagonal.
-        const QList<Drags> alike = button == 11
+        const QList<Drags> alike = tool == Tools::Line
                                        ? QList<Drags>{{{a, b}, {b, a}}, {{c, d}, {d, c}}}
                                        : QList<Drags>{{{a, b}, {b, a}, {c, d}, {d, c}}};
         for (const Drags& drags : alike) {
             QImage first;
             for (const auto& [from, to] : drags) {
                 FormFixture f;
-                f.Choose(button);
+                f.Choose(tool);
                 f.form->pt_Click(3);
                 f.Drag({from, (from + to) / 2, to}, 1, std::int16_t(shift));
                 const QImage drawn = f.surface().Image();
@@ -67,9 +69,9 @@ private slots:
 
     void previewNeverTouchesTheImage()
     {
-        for (int button : {11, 12, 13, 14}) {
+        for (Tools::Code tool : ShapeTools) {
             FormFixture f;
-            f.Choose(button);
+            f.Choose(tool);
             f.form->Picture1_MouseDown(1, 0, 20, 20);
             for (int i = 1; i <= 5; ++i)
                 f.form->Picture1_MouseMove(1, i % 2, 20.0f + 30 * i, 20.0f + 17 * i);
@@ -84,10 +86,10 @@ private slots:
     void previewShowsWhatTheCommitDraws_data() { EachShapeToolWithAndWithoutShift(); }
     void previewShowsWhatTheCommitDraws()
     {
-        QFETCH(int, button);
+        QFETCH(Tools::Code, tool);
         QFETCH(int, shift);
         FormFixture f;
-        f.Choose(button);
+        f.Choose(tool);
         f.form->Picture1_MouseDown(1, 0, 33, 41);
         f.form->Picture1_MouseMove(1, std::int16_t(shift), 150, 96);
         const QImage preview = f.canvas().grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -99,14 +101,14 @@ private slots:
     {
         // A circle previewed, no modifier at release: the ellipse is drawn.
         FormFixture ellipse;
-        ellipse.Choose(13);
+        ellipse.Choose(Tools::Oval);
         ellipse.Drag({{0, 10}, {100, 70}}, 1, 1, 0);
         Surface expected(QSize(640, 480));
         expected.Arc(0, 10, 100, 70);
         QCOMPARE(ellipse.surface().Image(), expected.Image());
         // An ellipse previewed, Shift at release: the circle of radius 30 round (50, 40).
         FormFixture circle;
-        circle.Choose(13);
+        circle.Choose(Tools::Oval);
         circle.Drag({{0, 10}, {100, 70}}, 1, 0, 1);
         Surface round(QSize(640, 480));
         round.Circle(50, 40, 30);
@@ -115,23 +117,23 @@ private slots:
 
     void figuresFromTheirBounds_data()
     {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<Tools::Code>("tool");
         QTest::addColumn<int>("shift");
         QTest::addColumn<QRect>("box"); // l, t, r, b as left, top, right, bottom
         QTest::addColumn<QSize>("corner");
-        QTest::addRow("square, plain: the rectangle") << 12 << 0 << QRect(QPoint(10, 20), QPoint(110, 70)) << QSize();
-        QTest::addRow("square, shift: centred") << 12 << 1 << QRect(QPoint(35, 20), QPoint(85, 70)) << QSize();
-        QTest::addRow("rounded, plain: corners 25 x 12") << 14 << 0 << QRect(QPoint(10, 20), QPoint(110, 70)) << QSize(25, 12);
-        QTest::addRow("rounded, shift: centred 50, corners 12") << 14 << 1 << QRect(QPoint(35, 20), QPoint(85, 70)) << QSize(12, 12);
+        QTest::addRow("square, plain: the rectangle") << Tools::Square << 0 << QRect(QPoint(10, 20), QPoint(110, 70)) << QSize();
+        QTest::addRow("square, shift: centred") << Tools::Square << 1 << QRect(QPoint(35, 20), QPoint(85, 70)) << QSize();
+        QTest::addRow("rounded, plain: corners 25 x 12") << Tools::Rounded << 0 << QRect(QPoint(10, 20), QPoint(110, 70)) << QSize(25, 12);
+        QTest::addRow("rounded, shift: centred 50, corners 12") << Tools::Rounded << 1 << QRect(QPoint(35, 20), QPoint(85, 70)) << QSize(12, 12);
     }
     void figuresFromTheirBounds()
     {
-        QFETCH(int, button);
+        QFETCH(Tools::Code, tool);
         QFETCH(int, shift);
         QFETCH(QRect, box);
         QFETCH(QSize, corner);
         FormFixture f;
-        f.Choose(button);
+        f.Choose(tool);
         f.Drag({{10, 20}, {60, 40}, {110, 70}}, 1, std::int16_t(shift));
         Surface expected(QSize(640, 480));
         if (corner.isValid())
@@ -146,7 +148,7 @@ private slots:
     void lineIsDrawnInTheDrawingColourAndWidth()
     {
         FormFixture f;
-        f.Choose(11);
+        f.Choose(Tools::Line);
         f.form->Picture2_MouseDown(1, 0, 100, 180 * 6 + 90); // bright red
         f.form->pt_Click(5);
         f.form->Picture1_MouseDown(1, 0, 10, 10);
@@ -167,9 +169,9 @@ private slots:
     {
         FormFixture f;
         f.form->Picture2_MouseDown(1, 0, 100, 180 * 6 + 90); // bright red
-        f.Choose(5);
+        f.Choose(Tools::Erase);
         f.Drag({{300, 300}, {301, 300}});
-        f.Choose(12);
+        f.Choose(Tools::Square);
         f.form->Picture1_MouseDown(1, 0, 10, 10);
         f.form->Picture1_MouseMove(1, 0, 60, 50);
         QCOMPARE(f.canvas().grab().toImage().pixel(30, 10), qRgb(255, 0, 0));
@@ -177,15 +179,15 @@ private slots:
 
     void releaseWithoutAMoveDrawsNothing_data()
     {
-        QTest::addColumn<int>("button");
-        for (int button : {11, 12, 13, 14})
-            QTest::addRow("button %d", button) << button;
+        QTest::addColumn<Tools::Code>("tool");
+        for (Tools::Code tool : ShapeTools)
+            QTest::addRow("%s", ToolName(tool).constData()) << tool;
     }
     void releaseWithoutAMoveDrawsNothing()
     {
-        QFETCH(int, button);
+        QFETCH(Tools::Code, tool);
         FormFixture f;
-        f.Choose(button);
+        f.Choose(tool);
         f.Drag({{10, 10}, {100, 80}});
         const QImage once = f.surface().Image().copy();
         f.Drag({{300, 300}});                     // a click
@@ -200,7 +202,7 @@ private slots:
     void firstMoveTakesTheAnchorWhenThereIsNone()
     {
         FormFixture f;
-        f.Choose(12);
+        f.Choose(Tools::Square);
         f.form->Picture1_MouseMove(1, 0, 30, 40); // press not seen: the tool choice cleared it
         f.form->Picture1_MouseMove(1, 0, 90, 80);
         f.form->Picture1_MouseUp(1, 0, 90, 80);
@@ -212,7 +214,7 @@ private slots:
     void movingTheOverlayRepaintsOnlyItsBounds()
     {
         FormFixture f;
-        f.Choose(13);
+        f.Choose(Tools::Oval);
         f.form->Picture1_MouseDown(1, 0, 100, 100);
         f.form->Picture1_MouseMove(1, 0, 150, 140);
         f.canvas().FlushFrame();
@@ -226,7 +228,7 @@ private slots:
         // A Draw move repaints only its segment.
         f.form->Picture1_MouseUp(1, 0, 160, 150);
         f.canvas().FlushFrame();
-        f.Choose(4);
+        f.Choose(Tools::Draw);
         f.form->Picture1_MouseDown(1, 0, 300, 300);
         log.painted = QRegion();
         f.form->Picture1_MouseMove(1, 0, 305, 302);
@@ -259,7 +261,7 @@ private slots:
         QCOMPARE(f.surface().Size(), QSize(10, 305));
         f.surface().Line(1, 1, 4, 3, std::nullopt, Surface::LineKind::Box);
         f.form->Picture2_MouseDown(1, 0, 100, 180 * 6 + 90); // bright red
-        f.Choose(6);
+        f.Choose(Tools::Fill);
         f.form->Picture1_MouseDown(std::int16_t(button), 0, 2, 2);
         f.form->Picture1_MouseUp(std::int16_t(button), 0, float(release.x()), float(release.y()));
         COMPARE_ASCII(f.surface().Image(), expected);
@@ -269,7 +271,7 @@ private slots:
     void fillWholeBlankCanvasAndSameColour()
     {
         FormFixture f;
-        f.Choose(6);
+        f.Choose(Tools::Fill);
         f.Drag({{320, 240}});
         QCOMPARE(f.surface().Image().pixel(0, 0), qRgb(0, 0, 0));
         QCOMPARE(f.surface().Image().pixel(639, 479), qRgb(0, 0, 0));
@@ -284,7 +286,7 @@ private slots:
         f.surface().Line(0, 0, 99, 479, RGB(255, 0, 0), Surface::LineKind::FilledBox);
         f.surface().Line(100, 0, 199, 479, RGB(0, 0, 255), Surface::LineKind::FilledBox);
         const Colour dialogStart = f.form->cd().Color;
-        f.Choose(7);
+        f.Choose(Tools::PickUpColour);
         f.form->Picture1_MouseDown(1, 0, 50, 50);
         f.form->Picture1_MouseMove(1, 0, 60, 50);
         QCOMPARE(f.surface().ForeColor(), RGB(255, 0, 0));

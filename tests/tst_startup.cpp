@@ -131,7 +131,7 @@ private slots:
         QTest::qWait(50);
         const PaintWatch watch(*form.ui().Picture1);
         dialogs.fileNames.push_back(path);
-        form.Toolbar1_ButtonClick(2);
+        form.Toolbar1_ButtonClick(Toolbar::LoadButton);
         QCOMPARE(form.windowTitle(), path + " - 640x480");
         // Everything the picture changed is painted again.
         QTRY_VERIFY(watch.painted().contains(QRect(0, 0, 640, 480)));

@@ -77,7 +77,7 @@ private slots:
         QFETCH(int, tool);
         QFETCH(bool, clearsAnchor);
         FormFixture f;
-        f.Choose(13); // Oval first, so that every choice must un-press another button
+        f.Choose(Tools::Oval); // Oval first, so that every choice must un-press another button
         f.form->Picture1_MouseDown(1, 0, 30, 40);
         // Through a real click, so that the strip's own flip of the button state comes first.
         QTest::mouseClick(f.toolbar().Button(index), Qt::LeftButton);
@@ -101,7 +101,7 @@ private slots:
     void saveAndLoadLeaveTheToolAlone()
     {
         FormFixture f;
-        f.Choose(6); // Fill
+        f.Choose(Tools::Fill); // Fill
         for (int index : {1, 2}) {
             QTest::mouseClick(f.toolbar().Button(index), Qt::LeftButton); // dialog cancelled
             QCOMPARE(int(f.state().tool), 3);
@@ -113,9 +113,9 @@ private slots:
     void separatorsChangeNothing()
     {
         FormFixture f;
-        f.Choose(4);
-        f.Choose(3);
-        f.Choose(10);
+        f.Choose(Tools::Draw);
+        f.form->Toolbar1_ButtonClick(3);
+        f.form->Toolbar1_ButtonClick(10);
         QCOMPARE(int(f.state().tool), 1);
         QCOMPARE(Pressed(f.toolbar()), QList<int>{4});
     }
