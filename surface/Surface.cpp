@@ -45,20 +45,18 @@ std::optional<int> Surface::ToPixel(double v) const
     return PixelOf(v / scale_);
 }
 
-bool Surface::Line(double x1, double y1, double x2, double y2, std::optional<Colour> colour,
-                   LineKind kind)
+bool Surface::Line(const Pen& pen, double x1, double y1, double x2, double y2, LineKind kind)
 {
-    const Colour c = colour.value_or(foreColor_);
-    if (!IsPlainColour(c))
+    if (!IsPlainColour(pen.colour) || pen.width < 1 || pen.width > 32767)
         return false;
     const auto l = ToPixel(x1), t = ToPixel(y1), r = ToPixel(x2), b = ToPixel(y2);
     if (!l || !t || !r || !b)
         return false;
     if (kind != LineKind::Segment)
-        return Outline(*l, *t, *r, *b, 0, 0, c,
+        return Outline(*l, *t, *r, *b, 0, 0, pen,
                        kind == LineKind::FilledBox ? Interior::SameColour : Interior::Brush);
-    raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(c), journal_);
-    raster::Segment(plot, raster::Pen(drawWidth_), *l, *t, *r, *b);
+    raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(pen.colour), journal_);
+    raster::Segment(plot, raster::Pen(pen.width), *l, *t, *r, *b);
     Touched(plot.Changed());
     return true;
 }
@@ -69,15 +67,17 @@ bool Surface::PSet(double x, double y)
     return PSet(std::span(&point, 1));
 }
 
-bool Surface::PSet(std::span<const QPointF> points)
+bool Surface::PSet(const Pen& pen, std::span<const QPointF> points)
 {
-    raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(foreColor_), journal_);
-    const raster::Pen pen(drawWidth_);
+    if (!IsPlainColour(pen.colour) || pen.width < 1 || pen.width > 32767)
+        return false;
+    raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(pen.colour), journal_);
+    const raster::Pen dab(pen.width);
     bool ok = true;
     for (const QPointF& p : points) {
         const auto px = ToPixel(p.x()), py = ToPixel(p.y());
         if (px && py)
-            plot.DabRun(pen, *py, *px, *px);
+            plot.DabRun(dab, *py, *px, *px);
         else
             ok = false;
     }
@@ -101,15 +101,20 @@ bool Surface::Circle(double cx, double cy, double radius)
     const auto r = ToPixel(cx + radius), b = ToPixel(cy + radius);
     if (!l || !t || !r || !b)
         return false;
-    return Outline(*l, *t, *r, *b, *r - *l, *b - *t, foreColor_, Interior::Brush);
+    return Outline(*l, *t, *r, *b, *r - *l, *b - *t, CurrentPen(), Interior::Brush);
 }
 
 bool Surface::ExtFloodFill(int x, int y, Colour c)
 {
-    if (fillStyle_ != Solid || !IsPlainColour(c))
+    return fillStyle_ == Solid && ExtFloodFill(x, y, c, fillColor_);
+}
+
+bool Surface::ExtFloodFill(int x, int y, Colour c, Colour brush)
+{
+    if (!IsPlainColour(c) || !IsPlainColour(brush))
         return false;
     const QRect area(QPoint(), size_);
-    const QRgb old = ToQRgb(c), fill = ToQRgb(fillColor_);
+    const QRgb old = ToQRgb(c), fill = ToQRgb(brush);
     QRect changed;
     if (journal_) {
         journal_->Flush(image_);
@@ -148,20 +153,21 @@ bool Surface::ExtFloodFill(int x, int y, Colour c)
 
 bool Surface::Arc(int l, int t, int r, int b)
 {
-    return Outline(l, t, r, b, std::abs(r - l), std::abs(b - t), foreColor_, Interior::None);
+    return Outline(l, t, r, b, std::abs(r - l), std::abs(b - t), CurrentPen(), Interior::None);
 }
 
 bool Surface::RoundRect(int l, int t, int r, int b, int w, int h)
 {
-    return Outline(l, t, r, b, w, h, foreColor_, Interior::Brush);
+    return Outline(l, t, r, b, w, h, CurrentPen(), Interior::Brush);
 }
 
-// The outline of a (rounded) box in colour, its interior left alone, painted with the brush, or
-// painted in the outline's colour.
-bool Surface::Outline(int l, int t, int r, int b, int ew, int eh, Colour colour, Interior interior)
+// The outline of a (rounded) box with the pen, its interior left alone, painted with the brush,
+// or painted in the pen's colour.
+bool Surface::Outline(int l, int t, int r, int b, int ew, int eh, const Pen& outline, Interior interior)
 {
     const QRect clip(QPoint(), size_);
-    const raster::Pen pen(drawWidth_);
+    const Colour colour = outline.colour;
+    const raster::Pen pen(outline.width);
     // Rows beyond these cannot reach the image, not even with the pen.
     const raster::Rows rows = raster::RoundedBox(l, t, r, b, ew, eh, clip.top() - pen.Hi() - 1,
                                                  clip.bottom() - pen.Lo() + 1);

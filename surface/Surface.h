@@ -49,14 +49,28 @@ public:
     Colour FillColor() const { return fillColor_; }
     bool SetFillColor(Colour c);
 
+    // What a line, a box's outline or a dot is drawn with: a colour at a width in pixels. The
+    // settings' pen is ForeColor at DrawWidth; a tool may hand another without changing them.
+    struct Pen {
+        Colour colour;
+        int width; // 1 to 32767
+    };
+    Pen CurrentPen() const { return {foreColor_, drawWidth_}; }
+
     enum class LineKind { Segment, Box, FilledBox };
     // A segment, a box outline (filled with FillColor when FillStyle is solid) or a box
     // outlined and filled in the one colour; colour defaults to ForeColor.
     bool Line(double x1, double y1, double x2, double y2, std::optional<Colour> colour = {},
+              LineKind kind = LineKind::Segment)
+    {
+        return Line(Pen{colour.value_or(foreColor_), drawWidth_}, x1, y1, x2, y2, kind);
+    }
+    bool Line(const Pen& pen, double x1, double y1, double x2, double y2,
               LineKind kind = LineKind::Segment);
     bool PSet(double x, double y);
     // Many dots in one pass.
-    bool PSet(std::span<const QPointF> points);
+    bool PSet(std::span<const QPointF> points) { return PSet(CurrentPen(), points); }
+    bool PSet(const Pen& pen, std::span<const QPointF> points);
     Colour Point(double x, double y) const;
     bool Circle(double cx, double cy, double radius);
 
@@ -65,6 +79,8 @@ public:
     // Fills the area of colour c around (x, y) with the brush. A fill that runs out of memory
     // puts back what it painted when a journal records it, else stops where it got to.
     bool ExtFloodFill(int x, int y, Colour c);
+    // The same with a solid brush of the colour given.
+    bool ExtFloodFill(int x, int y, Colour c, Colour brush);
     // The whole ellipse in the bounds; the program always passes equal start and end radials.
     bool Arc(int l, int t, int r, int b);
     // The bounds with corners rounded by a w x h ellipse, the interior painted with the brush.
@@ -92,7 +108,7 @@ public:
 private:
     std::optional<int> ToPixel(double v) const;
     enum class Interior { None, Brush, SameColour };
-    bool Outline(int l, int t, int r, int b, int ew, int eh, Colour colour, Interior interior);
+    bool Outline(int l, int t, int r, int b, int ew, int eh, const Pen& pen, Interior interior);
     void Touched(const QRect& r) { dirty_ |= r; }
     bool Grow(QSize size);
     void Uncover(QSize size);

@@ -235,6 +235,36 @@ private slots:
         QVERIFY(!s.SetForeColor(NoColour));
     }
 
+    // Handed a pen or a brush, an operation draws what the settings would draw with them, and
+    // the settings stay as they were.
+    void aHandedPenLeavesTheSettingsAlone()
+    {
+        const Surface::Pen red{RGB(255, 0, 0), 3};
+        Surface handed = Blank(20, 12), set = Blank(20, 12);
+        set.SetForeColor(red.colour);
+        set.SetDrawWidth(red.width);
+        QVERIFY(handed.Line(red, 2, 2, 17, 3));
+        QVERIFY(set.Line(2, 2, 17, 3));
+        QVERIFY(handed.Line(red, 3, 6, 8, 10, Surface::LineKind::FilledBox));
+        QVERIFY(set.Line(3, 6, 8, 10, std::nullopt, Surface::LineKind::FilledBox));
+        const QPointF dots[] = {{12, 8}, {16, 10}};
+        QVERIFY(handed.PSet(red, dots));
+        QVERIFY(set.PSet(dots));
+        QCOMPARE(handed.Image(), set.Image());
+        QCOMPARE(handed.ForeColor(), Black);
+        QCOMPARE(handed.DrawWidth(), std::int16_t(1));
+        QVERIFY(!handed.Line({NoColour, 1}, 0, 0, 5, 5));
+        QVERIFY(!handed.Line({Black, 0}, 0, 0, 5, 5));
+
+        // The fill with a brush of its own paints while the style stays transparent.
+        QVERIFY(!handed.ExtFloodFill(0, 11, White));
+        QVERIFY(handed.ExtFloodFill(0, 11, White, RGB(0, 0, 255)));
+        QCOMPARE(handed.Point(19, 0), RGB(0, 0, 255));
+        QCOMPARE(handed.Point(5, 2), RGB(255, 0, 0));
+        QCOMPARE(handed.FillStyle(), std::int16_t(Surface::Transparent));
+        QCOMPARE(handed.FillColor(), Black);
+    }
+
     void farCoordinatesAreClipped()
     {
         Surface s = Blank(20, 10);

@@ -5,12 +5,10 @@
 void FillRelease(ToolContext& ctx, float X, float Y)
 {
     Surface& canvas = ctx.canvas;
-    canvas.SetFillStyle(Surface::Solid);
-    canvas.SetFillColor(canvas.ForeColor());
-    // Outside the image there is no colour, and nothing is filled.
+    // Outside the image there is no colour, and nothing is filled; inside, the drawing colour
+    // is the brush.
     if (const Colour c = canvas.Point(X, Y); c != NoColour)
-        canvas.ExtFloodFill(*PixelOf(X), *PixelOf(Y), c);
-    canvas.SetFillStyle(Surface::Transparent);
+        canvas.ExtFloodFill(*PixelOf(X), *PixelOf(Y), c, canvas.ForeColor());
 }
 
 void PickUpColourMove(ToolContext& ctx, float X, float Y)
