@@ -50,5 +50,6 @@ void Form1::dropEvent(QDropEvent* event)
 
 void Form1::OpenDropped(const QString& path)
 {
-    Open([&path](FileContext& files) { OpenPictureFile(files, path); });
+    FileContext files = Files();
+    ShowOutcome(OpenPictureFile(files, path));
 }

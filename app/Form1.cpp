@@ -25,13 +25,13 @@ Form1::Form1(DialogHost& dialogs, QWidget* parent)
     setWindowTitle("Form1");
     CreateControls();
     CreateShortcuts();
-    ui_.Picture1->surface().SetJournal(&journal_);
     setAcceptDrops(true);
     resize(twips_.X(4800), twips_.Y(4665));
     setMinimumSize(MinimumFormSize(twips_));
 }
 
-Form1::~Form1() { ui_.Picture1->surface().SetJournal(nullptr); }
+// The canvas shows the document's surface, which goes before the window's children do.
+Form1::~Form1() { delete std::exchange(ui_.Picture1, nullptr); }
 
 void Form1::CreateControls()
 {
@@ -40,8 +40,9 @@ void Form1::CreateControls()
         w->setGeometry(t.Rect(r.left, r.top, r.width, r.height));
     };
 
-    ui_.Picture1 = new Canvas(this);
-    ui_.Picture1->SetCanvasSize(t.Rect(0, 0, 3495, 4500).size());
+    ui_.Picture1 = new Canvas(document_.surface(), this);
+    document_.surface().Resize(t.Rect(0, 0, 3495, 4500).size());
+    ui_.Picture1->FitSurface();
 
     ui_.Toolbar1 = new Toolbar(this);
     place(ui_.Toolbar1, Design::Toolbar1);
@@ -95,10 +96,12 @@ QString Form1::CommandLineText(const QList<QByteArray>& arguments)
 
 void Form1::Form_Resize()
 {
-    const FormLayout layout = LayOut(size(), twips_, state_.docName);
+    const QString& docName = document_.docName();
+    const FormLayout layout = LayOut(size(), twips_, docName);
     // A canvas that cannot grow keeps its size, and the title tells that size.
-    ui_.Picture1->SetCanvasSize(layout.canvas);
-    const QString title = Title(state_.docName, ui_.Picture1->surface().Size());
+    document_.surface().Resize(layout.canvas);
+    ui_.Picture1->FitSurface();
+    const QString title = Title(docName, document_.surface().Size());
     ui_.Toolbar1->setGeometry(layout.toolbar);
     ui_.Frame1->move(layout.frame.topLeft());
     ui_.Picture2->SetHeight(layout.picture2Height);

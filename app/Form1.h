@@ -2,9 +2,8 @@
 
 #include "app/Layout.h"
 #include "core/CommonDialog.h"
+#include "core/Document.h"
 #include "core/EditorState.h"
-#include "core/History.h"
-#include "surface/Journal.h"
 #include "tools/ToolContext.h"
 #include "tools/Random.h"
 
@@ -12,8 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <optional>
 
 class Canvas;
 class Toolbar;
@@ -25,9 +22,10 @@ class QMenu;
 class QAction;
 class DialogHost;
 struct FileContext;
+struct FileOutcome;
 
-// The main window. It owns the editor state and every control, and its handlers are where
-// events enter the program's logic.
+// The main window. It owns the document, the editor state and every control, and its handlers
+// are where events enter the program's logic.
 class Form1 : public QWidget {
     Q_OBJECT
 
@@ -71,7 +69,8 @@ public:
     void OpenDropped(const QString& path);
 
     const EditorState& state() const { return state_; }
-    const History& history() const { return history_; }
+    Document& document() { return document_; }
+    const Document& document() const { return document_; }
     const Controls& ui() const { return ui_; }
     CommonDialog& cd() { return cd_; }
     const Twips& twips() const { return twips_; }
@@ -95,17 +94,16 @@ private:
     ToolContext Tools();
     // A key's command, unless a mouse button is held on the canvas.
     bool KeysWork() const { return held_ == 0; }
-    // Ends the step in progress, naming the document's name before it when the step changed it.
-    void EndStep(std::optional<QString> docNameBefore = std::nullopt);
     // Undoes the last step done, or redoes the last undone.
     void Revert(bool undo);
-    void Open(const std::function<void(FileContext&)>& command);
+    FileContext Files();
+    // Tells what a file command could not do, and retitles the window for a new name.
+    void ShowOutcome(const FileOutcome& outcome);
 
     DialogHost& dialogs_;
     Twips twips_;
+    Document document_;
     EditorState state_;
-    Journal journal_;
-    History history_;
     std::int16_t held_ = 0; // the buttons held on the canvas
     QString startupMessage_; // why the command-line picture did not open, told once shown
     Controls ui_;

@@ -32,8 +32,8 @@ void Form1::ConnectHandlers()
 
 ToolContext Form1::Tools()
 {
-    return {state_, ui_.Picture1->surface(), ui_.Picture1->onfly2, ui_.Picture1->onfly,
-            *ui_.Shape1, *random_};
+    return {state_, document_.surface(), ui_.Picture1->onfly2, ui_.Picture1->onfly, *ui_.Shape1,
+            *random_};
 }
 
 void Form1::Picture1_MouseDown(std::int16_t button, std::int16_t shift, float X, float Y)
@@ -57,59 +57,42 @@ void Form1::Picture1_MouseUp(std::int16_t button, std::int16_t shift, float X, f
     ToolContext ctx = Tools();
     CanvasMouseUp(ctx, button, shift, X, Y);
     // A release ends the step: a stroke from its press, a figure, a fill.
-    EndStep();
+    document_.EndStep();
     ui_.Picture1->Refresh();
 }
 
 void Form1::Toolbar1_ButtonClick(int index)
 {
     if (index == Toolbar::SaveButton) {
-        FileContext files{this, cd_, dialogs_, ui_.Picture1->surface(), state_.docName,
-                          [this] { Form_Resize(); }};
-        SaveCommand(files);
-        ui_.Picture1->Refresh();
-        return;
+        FileContext files = Files();
+        return ShowOutcome(SaveCommand(files));
     }
-    if (index == Toolbar::LoadButton)
-        return Open(OpenCommand);
+    if (index == Toolbar::LoadButton) {
+        FileContext files = Files();
+        return ShowOutcome(OpenCommand(files));
+    }
     ChooseTool(*ui_.Toolbar1, state_, index);
 }
 
-void Form1::Open(const std::function<void(FileContext&)>& command)
-{
-    // An Open is a step of its own, which gives back the earlier picture and name.
-    EndStep();
-    const QString before = state_.docName;
-    FileContext files{this, cd_, dialogs_, ui_.Picture1->surface(), state_.docName,
-                      [this] { Form_Resize(); }};
-    command(files);
-    EndStep(before);
-    ui_.Picture1->Refresh();
-}
+FileContext Form1::Files() { return {this, cd_, dialogs_, document_}; }
 
-void Form1::EndStep(std::optional<QString> docNameBefore)
+void Form1::ShowOutcome(const FileOutcome& outcome)
 {
-    bool lost = false;
-    Changes changes = journal_.TakeStep(ui_.Picture1->surface().Buffer(), &lost);
-    // A change that could not be kept cannot be undone, nor can anything before it.
-    if (lost) {
-        history_.Clear();
-        return;
-    }
-    if (docNameBefore == state_.docName)
-        docNameBefore.reset();
-    if (!changes.Empty() || docNameBefore)
-        history_.Record({std::move(changes), std::move(docNameBefore)});
+    if (!outcome.message.isEmpty())
+        dialogs_.Message(this, outcome.message);
+    if (outcome.name)
+        Form_Resize();
+    ui_.Picture1->Refresh();
 }
 
 void Form1::Picture2_MouseDown(std::int16_t, std::int16_t, float X, float Y)
 {
-    PalettePick(ui_.Picture2->surface(), *ui_.Shape1, ui_.Picture1->surface(), cd_, X, Y);
+    PalettePick(ui_.Picture2->surface(), *ui_.Shape1, document_.surface(), cd_, X, Y);
 }
 
 void Form1::Image1_Click()
 {
-    ColourDialog(this, cd_, *ui_.Shape1, ui_.Picture1->surface());
+    ColourDialog(this, cd_, *ui_.Shape1, document_.surface());
 }
 
 void Form1::Linewidth_MouseDown(std::int16_t, std::int16_t, float X, float Y)
@@ -125,7 +108,7 @@ void Form1::Linewidth_MouseDown(std::int16_t, std::int16_t, float X, float Y)
 void Form1::pt_Click(int index)
 {
     ui_.Line1->SetBorderWidth(index);
-    ui_.Picture1->surface().SetDrawWidth(index);
+    document_.surface().SetDrawWidth(index);
     for (int i = 1; i <= 8; ++i)
         ui_.pt[std::size_t(i)]->setChecked(false);
     ui_.pt[std::size_t(index)]->setChecked(true);

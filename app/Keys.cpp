@@ -41,16 +41,11 @@ void Form1::Revert(bool undo)
 {
     if (!KeysWork())
         return;
-    // Whatever changed since the last step is a step of its own first.
-    EndStep();
-    if (!(undo ? history_.CanUndo() : history_.CanRedo()))
-        return;
-    const QString name = state_.docName;
-    Surface& canvas = ui_.Picture1->surface();
-    if (!(undo ? history_.Undo(canvas, state_.docName) : history_.Redo(canvas, state_.docName)))
+    const Document::Reverted done = undo ? document_.Undo() : document_.Redo();
+    if (done.outcome == Document::Reverted::NoMemory)
         dialogs_.Message(this, QStringLiteral("Could not %1: there is not enough memory.")
                                    .arg(undo ? QStringLiteral("undo") : QStringLiteral("redo")));
-    if (state_.docName != name)
+    if (done.renamed)
         Form_Resize();
     ui_.Picture1->Refresh();
 }

@@ -32,7 +32,7 @@ void PaintPalette(Surface& picture2)
 
 bool Form1::Form_Load(const QString& commandLine)
 {
-    state_.docName.clear();
+    document_.SetDocName(QString());
     resize(twips_.X(Design::StartWidth), twips_.Y(Design::StartHeight));
     // A hidden window gets its resize event only when shown: lay it out now, so that the
     // picture below meets a canvas of the start-up size.
@@ -42,22 +42,20 @@ bool Form1::Form_Load(const QString& commandLine)
     ui_.Picture2->Refresh();
     QCoreApplication::processEvents();
 
-    Canvas& canvas = *ui_.Picture1;
-    LoadedPicture picture = LoadPicture(commandLine, canvas.surface().BackColor(), canvas.surface().Size());
+    const Surface& canvas = document_.surface();
+    LoadedPicture picture = LoadPicture(commandLine, canvas.BackColor(), canvas.Size());
     if (!picture.ok()) {
         startupMessage_ = QStringLiteral("Could not open %1: %2").arg(DisplayPath(commandLine), picture.error);
         std::fprintf(stderr, "daub: %s\n", qPrintable(startupMessage_));
         return false;
     }
-    if (!canvas.surface().SetPicture(std::move(picture.image))) {
+    if (!document_.StartWith(std::move(picture.image))) {
         startupMessage_ = QStringLiteral("Could not open %1: there is not enough memory for it")
                               .arg(DisplayPath(commandLine));
         return false;
     }
-    // The picture the program starts with is where the history begins, not a step of it.
-    journal_.TakeStep(canvas.surface().Buffer());
-    canvas.Refresh();
+    ui_.Picture1->Refresh();
 
-    state_.docName = commandLine.isEmpty() ? QStringLiteral("Untitled 1") : commandLine;
+    document_.SetDocName(commandLine.isEmpty() ? QStringLiteral("Untitled 1") : commandLine);
     return true;
 }

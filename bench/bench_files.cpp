@@ -2,6 +2,7 @@
 #include "Report.h"
 #include "files/OpenSave.h"
 #include "core/CommonDialog.h"
+#include "core/Document.h"
 #include "surface/Surface.h"
 
 #include <benchmark/benchmark.h>
@@ -40,15 +41,16 @@ QImage Photo()
 struct Commands {
     Answers dialogs;
     CommonDialog cd{dialogs};
-    Surface canvas{QSize(Side, Side)};
-    QString docName;
+    Document document{QSize(Side, Side)};
 
-    void Run(void (*command)(FileContext&), const QString& path, benchmark::State& state)
+    void Run(FileOutcome (*command)(FileContext&), const QString& path, benchmark::State& state)
     {
         dialogs.path = path;
-        FileContext files{nullptr, cd, dialogs, canvas, docName, [] {}};
-        command(files);
-        if (!dialogs.message.isEmpty())
+        FileContext files{nullptr, cd, dialogs, document};
+        const FileOutcome outcome = command(files);
+        if (!outcome.message.isEmpty())
+            state.SkipWithError(qPrintable(outcome.message));
+        else if (!dialogs.message.isEmpty())
             state.SkipWithError(qPrintable(dialogs.message));
     }
 };
@@ -56,7 +58,7 @@ struct Commands {
 void Save(benchmark::State& state, QString folder)
 {
     Commands commands;
-    commands.canvas.SetPicture(Photo());
+    commands.document.StartWith(Photo());
     for (auto _ : state)
         commands.Run(SaveCommand, folder + "/canvas.bmp", state);
 }

@@ -61,9 +61,10 @@ void DrawStep(benchmark::State& state, bool recording)
         state.SkipWithError("the canvas did not take the size asked for");
         return;
     }
-    Journal* journal = canvas.surface().GetJournal();
+    Surface& surface = form.document().surface();
+    Journal* journal = surface.GetJournal();
     if (!recording)
-        canvas.surface().SetJournal(nullptr);
+        surface.SetJournal(nullptr);
     form.Toolbar1_ButtonClick(Tools::ButtonOf(Tools::Draw));
     form.pt_Click(8);
     int step = 0;
@@ -81,7 +82,7 @@ void DrawStep(benchmark::State& state, bool recording)
         move();
     for (auto _ : state)
         move();
-    canvas.surface().SetJournal(journal);
+    surface.SetJournal(journal);
 }
 
 // The fill of a blank 4096 x 4096 canvas, with the journal and its step or without.

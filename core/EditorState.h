@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QString>
-
 #include <array>
 #include <cstdint>
 #include <optional>
 
-// The editor's working state, owned by the main window. The anchor (0, 0) means "no anchor".
+// The editor's working state, owned by the main window beside the document. The anchor (0, 0)
+// means "no anchor".
 struct EditorState {
     std::int16_t tool = 0;
     std::int16_t anchorX = 0;
     std::int16_t anchorY = 0;
-    QString docName;
 
     // Stores a pointer position; fails (and keeps the anchor) when it does not fit 16 bits.
     bool SetAnchor(double x, double y);

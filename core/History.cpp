@@ -4,9 +4,10 @@
 
 #include <utility>
 
-std::size_t History::BytesOf(const Step& step)
+std::size_t History::BytesOf(const Entry& entry)
 {
-    return sizeof(Step) + step.changes.Bytes()
+    const Step& step = entry.step;
+    return sizeof(Entry) + step.changes.Bytes()
            + (step.docName ? std::size_t(step.docName->capacity()) * sizeof(QChar) : 0);
 }
 
@@ -16,8 +17,9 @@ void History::Record(Step step)
         bytes_ -= BytesOf(steps_.back());
         steps_.pop_back();
     }
-    bytes_ += BytesOf(step);
-    steps_.push_back(std::move(step));
+    Entry entry{std::move(step), next_++};
+    bytes_ += BytesOf(entry);
+    steps_.push_back(std::move(entry));
     done_ = steps_.size();
     Trim();
 }
@@ -26,21 +28,23 @@ void History::Trim()
 {
     while (bytes_ > budget_ && steps_.size() > 1) {
         bytes_ -= BytesOf(steps_.front());
+        before_ = steps_.front().mark;
         steps_.pop_front();
         if (done_ > 0)
             --done_;
     }
 }
 
-bool History::Revert(Step& step, Surface& canvas, QString& docName)
+bool History::Revert(Entry& entry, Surface& canvas, QString& docName)
 {
-    const std::size_t before = BytesOf(step);
+    const std::size_t before = BytesOf(entry);
+    Step& step = entry.step;
     if (!canvas.Revert(step.changes))
         return false;
     if (step.docName)
         std::swap(*step.docName, docName);
     // Putting an image back whole keeps the one it replaced, which may be of another size.
-    bytes_ = bytes_ - before + BytesOf(step);
+    bytes_ = bytes_ - before + BytesOf(entry);
     return true;
 }
 
@@ -65,4 +69,5 @@ void History::Clear()
     steps_.clear();
     done_ = 0;
     bytes_ = 0;
+    before_ = next_++;
 }

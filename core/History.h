@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 
@@ -23,6 +24,10 @@ public:
         std::optional<QString> docName; // the name before the step, for a step that changed it
     };
 
+    // Which state of the canvas a place in the history stands for. Each step recorded gets a
+    // mark of its own, never given again; a place is the mark of the last step done there.
+    using Mark = std::uint64_t;
+
     explicit History(std::size_t budget = Budget) : budget_(budget) {}
 
     // A new step: the steps that could have been redone go.
@@ -33,18 +38,29 @@ public:
     // when there is none, or no memory for it (then nothing changed).
     bool Undo(Surface& canvas, QString& docName);
     bool Redo(Surface& canvas, QString& docName);
+    // Forgets every step: what the canvas shows now is a state of its own.
     void Clear();
+    // Where the history stands: the mark of the last step done, or of what came before the
+    // first step kept.
+    Mark Position() const { return done_ > 0 ? steps_[done_ - 1].mark : before_; }
 
     std::size_t Bytes() const { return bytes_; }
     std::size_t Size() const { return steps_.size(); }
 
 private:
-    static std::size_t BytesOf(const Step& step);
-    bool Revert(Step& step, Surface& canvas, QString& docName);
+    struct Entry {
+        Step step;
+        Mark mark;
+    };
+
+    static std::size_t BytesOf(const Entry& entry);
+    bool Revert(Entry& entry, Surface& canvas, QString& docName);
     void Trim();
 
-    std::deque<Step> steps_;
+    std::deque<Entry> steps_;
     std::size_t done_ = 0; // steps_[0, done_) can be undone, the rest redone
     std::size_t bytes_ = 0;
     std::size_t budget_;
+    Mark before_ = 0; // the place before steps_[0]
+    Mark next_ = 1;   // the mark the next step gets
 };

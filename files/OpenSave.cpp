@@ -1,58 +1,52 @@
 #include "files/OpenSave.h"
 
 #include "core/CommonDialog.h"
+#include "core/Document.h"
 #include "core/NativePath.h"
 #include "files/PictureLoader.h"
 #include "files/PictureSaver.h"
-#include "surface/Surface.h"
 
-void SaveCommand(FileContext& ctx)
+FileOutcome SaveCommand(FileContext& ctx)
 {
     ctx.cd.Filter = SaveFilter;
     if (!ctx.cd.ShowSave(ctx.parent))
-        return;
+        return {};
     const QString path = ctx.cd.FileName;
     const QString shown = DisplayPath(path);
     const SaveTarget target = ExamineSaveTarget(path);
-    if (!target.error.isEmpty()) {
-        ctx.dialogs.Message(ctx.parent, QStringLiteral("Could not save %1: %2").arg(shown, target.error));
-        return;
-    }
+    if (!target.error.isEmpty())
+        return {std::nullopt, QStringLiteral("Could not save %1: %2").arg(shown, target.error)};
     if (target.holdsOtherFile
         && !ctx.dialogs.Ask(ctx.parent, QStringLiteral("%1 already exists and is not a bitmap. "
                                                        "Replace it with a bitmap of the canvas?")
                                             .arg(shown)))
-        return;
-    const QString error = SavePicture(ctx.canvas.Buffer(), ctx.canvas.Size(), path);
-    if (!error.isEmpty()) {
-        ctx.dialogs.Message(ctx.parent, QStringLiteral("Could not save %1: %2").arg(shown, error));
-        return;
-    }
-    ctx.docName = path;
-    ctx.layoutAndTitle();
+        return {};
+    const Surface& canvas = ctx.document.surface();
+    const QString error = SavePicture(canvas.Buffer(), canvas.Size(), path);
+    if (!error.isEmpty())
+        return {std::nullopt, QStringLiteral("Could not save %1: %2").arg(shown, error)};
+    ctx.document.MarkSaved(path);
+    return {path, {}};
 }
 
-void OpenCommand(FileContext& ctx)
+FileOutcome OpenCommand(FileContext& ctx)
 {
     ctx.cd.Filter = OpenFilter;
     if (!ctx.cd.ShowOpen(ctx.parent))
-        return;
-    OpenPictureFile(ctx, ctx.cd.FileName);
+        return {};
+    return OpenPictureFile(ctx, ctx.cd.FileName);
 }
 
-bool OpenPictureFile(FileContext& ctx, const QString& path)
+FileOutcome OpenPictureFile(FileContext& ctx, const QString& path)
 {
     ctx.cd.FileName = path;
-    LoadedPicture picture = LoadPicture(path, ctx.canvas.BackColor(), ctx.canvas.Size());
+    const Surface& canvas = ctx.document.surface();
+    LoadedPicture picture = LoadPicture(path, canvas.BackColor(), canvas.Size());
     // A picture of the canvas's size becomes its image without a copy.
-    if (picture.ok() && !ctx.canvas.SetPicture(std::move(picture.image)))
-        picture.error = QStringLiteral("there is not enough memory for it");
-    if (!picture.ok()) {
-        ctx.dialogs.Message(ctx.parent, QStringLiteral("Could not open %1: %2")
-                                            .arg(DisplayPath(path), picture.error));
-        return false;
-    }
-    ctx.docName = path;
-    ctx.layoutAndTitle();
-    return true;
+    if (picture.ok())
+        picture.error = ctx.document.ReplacePicture(std::move(picture.image), path);
+    if (!picture.ok())
+        return {std::nullopt,
+                QStringLiteral("Could not open %1: %2").arg(DisplayPath(path), picture.error)};
+    return {path, {}};
 }

@@ -2,11 +2,11 @@
 
 #include <QString>
 
-#include <functional>
+#include <optional>
 
 class CommonDialog;
 class DialogHost;
-class Surface;
+class Document;
 class QWidget;
 
 // What the Save and Open buttons work with.
@@ -14,9 +14,14 @@ struct FileContext {
     QWidget* parent;
     CommonDialog& cd;
     DialogHost& dialogs;
-    Surface& canvas;
-    QString& docName;
-    std::function<void()> layoutAndTitle;
+    Document& document;
+};
+
+// What a file command did: the name the document took, or what to tell the user of why it
+// could not be done; neither when the user let it be (Cancel, or No to a question).
+struct FileOutcome {
+    std::optional<QString> name;
+    QString message;
 };
 
 inline const QString SaveFilter = QStringLiteral("Bitmap Image (*.bmp)|*.bmp");
@@ -31,9 +36,9 @@ inline const QString OpenFilter = QStringLiteral(
 // Saves the whole canvas image as a Windows bitmap under a name from the save dialog. Only a
 // save that succeeded names the document; a failed one says why and changes nothing. Saving
 // over a file that is not a bitmap asks first, and No changes nothing.
-void SaveCommand(FileContext& ctx);
+FileOutcome SaveCommand(FileContext& ctx);
 // Opens a picture chosen in the open dialog into the canvas.
-void OpenCommand(FileContext& ctx);
-// Opens the picture file into the canvas, as the open dialog's choice, and names the document
-// after it. A file that cannot be opened is reported and changes nothing; false then.
-bool OpenPictureFile(FileContext& ctx, const QString& path);
+FileOutcome OpenCommand(FileContext& ctx);
+// Opens the picture file into the canvas, as the open dialog's choice, as one step that names
+// the document after it. A file that cannot be opened is told and changes nothing.
+FileOutcome OpenPictureFile(FileContext& ctx, const QString& path);

@@ -30,7 +30,8 @@ struct FormFixture {
     }
 
     Canvas& canvas() const { return *form->ui().Picture1; }
-    Surface& surface() const { return canvas().surface(); }
+    Surface& surface() const { return form->document().surface(); }
+    const Document& document() const { return form->document(); }
     Toolbar& toolbar() const { return *form->ui().Toolbar1; }
     const EditorState& state() const { return form->state(); }
 

@@ -53,7 +53,7 @@ int main(int argc, char* argv[])
     form.Picture1_MouseDown(1, 0, 20, 20);
     form.Picture1_MouseMove(1, 0, 600, 450);
     form.Picture1_MouseUp(1, 0, 600, 450);
-    Surface& canvas = form.ui().Picture1->surface();
+    Surface& canvas = form.document().surface();
     const QImage drawn = canvas.Image().copy();
     Report("before", SizeOf(canvas));
     Report("title before", form.windowTitle());

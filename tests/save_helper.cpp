@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
     Form1 form(dialogs);
     form.Form_Load(QString());
     form.show();
-    Surface& canvas = form.ui().Picture1->surface();
+    Surface& canvas = form.document().surface();
     form.Toolbar1_ButtonClick(Tools::ButtonOf(Tools::Draw));
     form.pt_Click(5);
     form.Picture1_MouseDown(1, 0, 20, 30);

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "FormFixture.h"
 #include "core/CommonDialog.h"
+#include "core/Document.h"
 #include "files/OpenSave.h"
 
 #include <QDir>
@@ -219,28 +220,27 @@ private slots:
         QVERIFY(fixtures::Write(Path("dropped.png"), fixtures::Encoded(small, "PNG")));
         ScriptedDialogs dialogs;
         CommonDialog cd(dialogs);
-        Surface canvas(QSize(640, 480));
-        QString docName;
-        int layouts = 0;
-        FileContext ctx{nullptr, cd, dialogs, canvas, docName, [&layouts] { ++layouts; }};
-        QVERIFY(OpenPictureFile(ctx, Path("dropped.png")));
+        Document document(QSize(640, 480));
+        const Surface& canvas = document.surface();
+        FileContext ctx{nullptr, cd, dialogs, document};
+        const FileOutcome opened = OpenPictureFile(ctx, Path("dropped.png"));
+        QCOMPARE(opened.name, Path("dropped.png"));
+        QCOMPARE(opened.message, QString());
         QCOMPARE(canvas.Point(2, 1), RGB(0, 0, 255));
         QCOMPARE(canvas.Point(3, 1), White);
-        QCOMPARE(docName, Path("dropped.png"));
+        QCOMPARE(document.docName(), Path("dropped.png"));
         QCOMPARE(cd.FileName, Path("dropped.png"));
-        QCOMPARE(layouts, 1);
         SaveCommand(ctx); // cancelled
         QCOMPARE(dialogs.fileRequests.size(), 1);
         QCOMPARE(dialogs.fileRequests[0].fileName, Path("dropped.bmp"));
 
         const QImage before = canvas.Image().copy();
-        QVERIFY(!OpenPictureFile(ctx, Path("missing.png")));
-        QCOMPARE(dialogs.messages,
-                 QStringList{"Could not open " + Path("missing.png") + ": No such file or directory"});
+        const FileOutcome failed = OpenPictureFile(ctx, Path("missing.png"));
+        QCOMPARE(failed.message, "Could not open " + Path("missing.png") + ": No such file or directory");
+        QCOMPARE(failed.name, std::nullopt);
         QCOMPARE(canvas.Image(), before);
-        QCOMPARE(docName, Path("dropped.png"));
+        QCOMPARE(document.docName(), Path("dropped.png"));
         QCOMPARE(cd.FileName, Path("missing.png"));
-        QCOMPARE(layouts, 1);
     }
 
     void cancelDoesNothing()

@@ -169,7 +169,7 @@ private slots:
 
         f.form->Undo();
         QCOMPARE(f.surface().Image(), drawn);
-        QCOMPARE(f.state().docName, QStringLiteral("Untitled 1"));
+        QCOMPARE(f.document().docName(), QStringLiteral("Untitled 1"));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Untitled 1 - 640x480"));
 
         f.form->Redo();

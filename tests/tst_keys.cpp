@@ -224,8 +224,8 @@ private slots:
         QVERIFY(DragAndDrop(*f.form, Files({url})));
         QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.messages.join('\n')));
         QCOMPARE(f.surface().Point(1, 1), RGB(255, 255, 0));
-        QCOMPARE(NativePath(f.state().docName), name);
-        QVERIFY(f.form->windowTitle().startsWith(DisplayPath(f.state().docName)));
+        QCOMPARE(NativePath(f.document().docName()), name);
+        QVERIFY(f.form->windowTitle().startsWith(DisplayPath(f.document().docName())));
         QVERIFY(f.form->windowTitle().contains(QStringLiteral("caf\uFFFD.png")));
     }
 

@@ -139,7 +139,7 @@ private slots:
         FormFixture f;
         Scribble(f);
         const QString title = f.form->windowTitle();
-        const QString docName = f.state().docName;
+        const QString docName = f.document().docName();
         f.dialogs.answers.assign(answers.begin(), answers.end());
         f.dialogs.fileNames.push_back(Path(name));
         f.Save();
@@ -151,11 +151,11 @@ private slots:
         if (replaced) {
             QCOMPARE(Bytes(Path(name)).left(2), QByteArray("BM"));
             QCOMPARE(f.form->windowTitle(), Path(name) + " - 640x480");
-            QCOMPARE(f.state().docName, Path(name));
+            QCOMPARE(f.document().docName(), Path(name));
         } else {
             QCOMPARE(Bytes(Path(name)), bytes);
             QCOMPARE(f.form->windowTitle(), title);
-            QCOMPARE(f.state().docName, docName);
+            QCOMPARE(f.document().docName(), docName);
         }
     }
 

@@ -56,7 +56,7 @@ private slots:
         form.show();
         QCOMPARE(form.windowTitle(), title);
         QCOMPARE(form.size(), QSize(694, 480));
-        const Surface& canvas = form.ui().Picture1->surface();
+        const Surface& canvas = form.document().surface();
         QCOMPARE(canvas.Image().size(), QSize(640, 480));
         QCOMPARE(form.ui().Picture1->size(), QSize(640, 480));
         QCOMPARE(canvas.Point(0, 0), loaded && !commandLine.isEmpty() ? RGB(255, 0, 0) : White);
@@ -178,7 +178,7 @@ private slots:
         Form1 form(dialogs);
         form.Form_Load(QString());
         form.show();
-        Surface& canvas = form.ui().Picture1->surface();
+        Surface& canvas = form.document().surface();
         canvas.Line(600, 400, 600, 400, RGB(255, 0, 0));
         form.resize(300, 320);
         QCOMPARE(canvas.Point(600, 400), NoColour);

@@ -18,8 +18,8 @@ RepaintCosts RepaintCostsOn(QStringView platform)
     return platform == u"offscreen" || platform == u"minimal" ? InMemoryCosts : XServerCosts;
 }
 
-Canvas::Canvas(QWidget* parent)
-    : QWidget(parent), surface_(QSize(1, 1)), costs_(RepaintCostsOn(QGuiApplication::platformName())),
+Canvas::Canvas(Surface& surface, QWidget* parent)
+    : QWidget(parent), surface_(surface), costs_(RepaintCostsOn(QGuiApplication::platformName())),
       cover_(costs_)
 {
     setObjectName("Picture1");
@@ -34,13 +34,11 @@ Canvas::Canvas(QWidget* parent)
     connect(&frame_, &QTimer::timeout, this, &Canvas::FrameEnded);
 }
 
-bool Canvas::SetCanvasSize(QSize size)
+void Canvas::FitSurface()
 {
-    const bool resized = surface_.Resize(size);
     resize(surface_.Size());
     // What was drawn before the resize still has to reach the screen.
     Refresh();
-    return resized;
 }
 
 void Canvas::Refresh()

@@ -12,23 +12,23 @@
 #include <chrono>
 #include <cstdint>
 
-// The canvas control: shows its drawing surface with the overlays on top and turns Qt's mouse
-// events into MouseDown, MouseMove and MouseUp with (button, shift, X, Y): buttons 1 left,
-// 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt; X and Y in canvas pixels.
+// The canvas control: shows a document's drawing surface with the overlays on top and turns
+// Qt's mouse events into MouseDown, MouseMove and MouseUp with (button, shift, X, Y): buttons
+// 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt; X and Y in canvas pixels.
 class Canvas : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Canvas(QWidget* parent = nullptr);
+    // Shows the surface, which outlives the control.
+    explicit Canvas(Surface& surface, QWidget* parent = nullptr);
 
-    Surface& surface() { return surface_; }
     const Surface& surface() const { return surface_; }
     LineOverlay onfly2;
     ShapeOverlay onfly;
 
-    // Resizes the widget and its image together; false, with both as they were, when the image
-    // cannot grow that far.
-    bool SetCanvasSize(QSize size);
+    // The surface changed its size: the control takes the size it shows it at, and what was
+    // drawn before reaches the screen.
+    void FitSurface();
     // Takes what changed since the last call, the surface's dirty rectangle and the overlays
     // as they are now, to the screen: at once after an idle spell, else at the end of the
     // frame, so that the canvas repaints at most once a frame.
@@ -83,7 +83,7 @@ private:
     template <typename Overlay>
     QRegion Retrace(Outlines<Overlay>& outlines, const Overlay& now);
 
-    Surface surface_;
+    Surface& surface_;
     // Collected by Refresh: the canvas pixels drawn since the screen was last asked to show
     // them, and the overlays that the paint draws.
     QRegion dirty_;

@@ -1,0 +1,85 @@
+#include "core/Document.h"
+
+#include <utility>
+
+Document::Document(QSize size) : surface_(size) { surface_.SetJournal(&journal_); }
+
+void Document::SetDocName(const QString& name)
+{
+    docName_ = name;
+    ++revision_;
+}
+
+bool Document::StartWith(QImage picture)
+{
+    if (!surface_.SetPicture(std::move(picture)))
+        return false;
+    // The picture the program starts with is where the history begins, not a step of it.
+    journal_.TakeStep(surface_.Buffer());
+    clean_ = history_.Position();
+    ++revision_;
+    return true;
+}
+
+bool Document::EndStep() { return EndStep(std::nullopt); }
+
+bool Document::EndStep(std::optional<QString> nameBefore)
+{
+    bool lost = false;
+    Changes changes = journal_.TakeStep(surface_.Buffer(), &lost);
+    // A change that could not be kept cannot be undone, nor can anything before it.
+    if (lost) {
+        history_.Clear();
+        ++revision_;
+        return false;
+    }
+    if (nameBefore == docName_)
+        nameBefore.reset();
+    if (changes.Empty() && !nameBefore)
+        return true;
+    history_.Record({std::move(changes), std::move(nameBefore)});
+    ++revision_;
+    return true;
+}
+
+Document::Reverted Document::Undo() { return Revert(true); }
+
+Document::Reverted Document::Redo() { return Revert(false); }
+
+Document::Reverted Document::Revert(bool undo)
+{
+    // Whatever changed since the last step is a step of its own first.
+    EndStep();
+    if (!(undo ? history_.CanUndo() : history_.CanRedo()))
+        return {};
+    const QString name = docName_;
+    if (!(undo ? history_.Undo(surface_, docName_) : history_.Redo(surface_, docName_)))
+        return {Reverted::NoMemory};
+    ++revision_;
+    return {Reverted::Done, docName_ != name};
+}
+
+QString Document::ReplacePicture(QImage picture, std::optional<QString> name)
+{
+    // A new picture is a step of its own, which gives back the earlier picture and name.
+    EndStep();
+    if (!surface_.SetPicture(std::move(picture)))
+        return QStringLiteral("there is not enough memory for it");
+    QString before = docName_;
+    if (name)
+        docName_ = std::move(*name);
+    EndStep(std::move(before));
+    if (name)
+        clean_ = history_.Position();
+    ++revision_;
+    return {};
+}
+
+void Document::MarkSaved(const QString& name)
+{
+    // What was drawn since the last step is in the file too.
+    EndStep();
+    docName_ = name;
+    clean_ = history_.Position();
+    ++revision_;
+}
