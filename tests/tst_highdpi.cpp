@@ -2,11 +2,13 @@
 #include "panel/Palette.h"
 
 #include <QAbstractButton>
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -185,6 +187,72 @@ private slots:
                      qPrintable(QStringLiteral("no ink under device pixel %1, %2")
                                     .arg(at.x())
                                     .arg(at.y())));
+    }
+
+    // Through a view that lays each canvas pixel over 4 x 4 logical pixels, the canvas shifted
+    // right and down, a dot lands on the canvas pixel under the pointer and shows there.
+    void aScaledViewFindsThePixelUnderThePointer()
+    {
+        FormFixture f;
+        f.Choose(Tools::Draw);
+        // The canvas takes the keyboard at the first press, the tool strip's frame going with it.
+        f.canvas().setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        f.canvas().FlushFrame();
+        // The tool strip lies over the canvas's far part, above the side panel.
+        const auto screen = [&f] {
+            QPaintDevice* device = f.form->backingStore()->paintDevice();
+            return device->devType() == QInternal::Image ? *static_cast<const QImage*>(device) : QImage();
+        };
+        const QRect strip = f.toolbar().geometry().intersected(QRect(0, 0, 694, f.form->ui().Frame1->y()));
+        const QRect stripDevice(strip.topLeft() * f.form->devicePixelRatioF(),
+                                strip.size() * f.form->devicePixelRatioF());
+        const QImage stripBefore = screen().copy(stripDevice);
+        QVERIFY(!stripBefore.isNull());
+        const ViewTransform view{4, QPointF(10, 20)};
+        f.canvas().SetView(view);
+        QCOMPARE(f.canvas().size(), QSize(10 + 4 * 640, 20 + 4 * 480));
+        const Pointer pointer(*f.form);
+        const qreal ratio = pointer.Ratio();
+        const int side = int(view.scale * ratio); // device pixels of a canvas pixel
+        const QPoint origin = (view.origin * ratio).toPoint();
+        // Dots over the part of the canvas the window shows, clear of the tool strip; those left
+        // of or above the canvas's corner fall on no pixel.
+        std::set<std::pair<int, int>> expected;
+        for (int y = 0; y < int(480 * ratio); y += 7)
+            for (int x = 0; x < int(640 * ratio); x += 11) {
+                pointer.Dab(QPoint(x, y));
+                if (x >= origin.x() && y >= origin.y())
+                    expected.insert({(x - origin.x()) / side, (y - origin.y()) / side});
+            }
+        const QImage image = f.surface().Image();
+        std::set<std::pair<int, int>> inked;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    inked.insert({x, y});
+        QCOMPARE(inked, expected);
+
+        // Each inked pixel shows as a block of device pixels, its left neighbour's blank or
+        // inked, where the tool strip does not lie over it.
+        f.canvas().FlushFrame();
+        const QImage shown = screen();
+        const QRect visible(QPoint(), (QSizeF(640, 480) * ratio).toSize());
+        for (const auto& [x, y] : inked) {
+            const QPoint corner = origin + QPoint(x, y) * side;
+            for (const QPoint& at : {corner, corner + QPoint(side - 1, side - 1)})
+                QVERIFY2(!visible.contains(at) || shown.pixel(at) == qRgb(0, 0, 0),
+                         qPrintable(QStringLiteral("canvas pixel %1, %2 does not show at device pixel %3, %4")
+                                        .arg(x).arg(y).arg(at.x()).arg(at.y())));
+            const QRgb left = inked.count({x - 1, y}) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+            if (x > 0)
+                QCOMPARE(shown.pixel(corner - QPoint(1, 0)), left);
+        }
+        // What lies beyond the canvas's part in the window is left to what shows there, even
+        // when a repaint asked for ends inside a canvas pixel that reaches under it.
+        f.canvas().update(QRect(QPoint(630, 0), QPoint(638, 479)));
+        f.canvas().FlushFrame();
+        QVERIFY(screen().copy(stripDevice) == stripBefore);
     }
 
     // A press on the palette picks the colour shown under the pointer, at every device row:

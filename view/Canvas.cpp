@@ -19,7 +19,8 @@ RepaintCosts RepaintCostsOn(QStringView platform)
 }
 
 Canvas::Canvas(Surface& surface, QWidget* parent)
-    : QWidget(parent), surface_(surface), costs_(RepaintCostsOn(QGuiApplication::platformName())),
+    : QWidget(parent), surface_(surface),
+      platformCosts_(RepaintCostsOn(QGuiApplication::platformName())), costs_(platformCosts_),
       cover_(costs_)
 {
     setObjectName("Picture1");
@@ -36,9 +37,25 @@ Canvas::Canvas(Surface& surface, QWidget* parent)
 
 void Canvas::FitSurface()
 {
-    resize(surface_.Size());
+    const QRect shown = view_.ToWidget(QRect(QPoint(), surface_.Size()));
+    resize(QSize(shown.right() + 1, shown.bottom() + 1));
+    UpdateClip();
     // What was drawn before the resize still has to reach the screen.
     Refresh();
+}
+
+void Canvas::SetView(const ViewTransform& view)
+{
+    view_ = view;
+    costs_ = view_.Price(platformCosts_);
+    cover_ = CoverWriter(costs_);
+    update();
+    FitSurface();
+}
+
+void Canvas::UpdateClip()
+{
+    clip_ = view_.ToCanvas(rect()) & QRect(QPoint(), surface_.Size());
 }
 
 void Canvas::Refresh()
@@ -60,7 +77,7 @@ void Canvas::FlushFrame()
 bool Canvas::Waiting() const
 {
     return !dirty_.isEmpty() || line_ != lines_.shown.overlay || shape_ != shapes_.shown.overlay
-           || lines_.shown.clip != rect() || shapes_.shown.clip != rect();
+           || lines_.shown.clip != clip_ || shapes_.shown.clip != clip_;
 }
 
 void Canvas::Present()
@@ -69,7 +86,7 @@ void Canvas::Present()
     const QRegion changes = TakeChanges();
     if (changes.isEmpty())
         return;
-    update(changes);
+    update(view_.ToWidget(changes));
     frame_.start(FramePeriod());
 }
 
@@ -105,14 +122,14 @@ Colour ColourOf(const ShapeOverlay& shape) { return shape.BorderColor; }
 template <typename Overlay>
 const Runs& Canvas::RunsOf(Outlines<Overlay>& outlines, const Overlay& now)
 {
-    if (outlines.shown.overlay == now && outlines.shown.clip == rect())
+    if (outlines.shown.overlay == now && outlines.shown.clip == clip_)
         return outlines.shown.runs;
     Traced<Overlay>& traced = outlines.other;
-    if (traced.overlay != now || traced.clip != rect()) {
+    if (traced.overlay != now || traced.clip != clip_) {
         traced.overlay = now;
-        traced.clip = rect();
+        traced.clip = clip_;
         if (now.Visible)
-            TraceOutline(now, rect(), traced.runs);
+            TraceOutline(now, clip_, traced.runs);
         else
             traced.runs.clear();
     }
@@ -122,7 +139,7 @@ const Runs& Canvas::RunsOf(Outlines<Overlay>& outlines, const Overlay& now)
 template <typename Overlay>
 QRegion Canvas::Retrace(Outlines<Overlay>& outlines, const Overlay& now)
 {
-    if (outlines.shown.overlay == now && outlines.shown.clip == rect())
+    if (outlines.shown.overlay == now && outlines.shown.clip == clip_)
         return {};
     const Runs& next = RunsOf(outlines, now);
     const Runs& shown = outlines.shown.runs;
@@ -141,14 +158,51 @@ void Canvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     // The overlays only where asked, the shape over the line.
-    paint_.Paint(painter, surface_.Buffer(), event->region(),
-                 {{&RunsOf(lines_, line_), OverlayColour}, {&RunsOf(shapes_, shape_), shape_.BorderColor}});
+    const OverlayPaint::Layer line{&RunsOf(lines_, line_), OverlayColour};
+    const OverlayPaint::Layer shape{&RunsOf(shapes_, shape_), shape_.BorderColor};
+    if (view_.IsIdentity())
+        paint_.Paint(painter, surface_.Buffer(), event->region(), {line, shape});
+    else
+        PaintThroughView(painter, event->region(), {line, shape});
+}
+
+void Canvas::PaintThroughView(QPainter& painter, const QRegion& region,
+                              std::initializer_list<OverlayPaint::Layer> layers)
+{
+    const QRect canvas(QPoint(), surface_.Size());
+    for (const QRect& r : region - view_.ToWidget(canvas))
+        painter.fillRect(r, palette().window());
+    // Qt need not clip a paint to the region it asks for, so nothing is painted past it: a
+    // rectangle of whole canvas pixels is painted as at the identity, one whose edge cuts
+    // canvas pixels in a clip of its own.
+    const QTransform toCanvas = QTransform::fromTranslate(view_.origin.x(), view_.origin.y())
+                                    .scale(view_.scale, view_.scale);
+    QRegion whole, cut;
+    for (const QRect& r : region)
+        (view_.ToWidget(view_.ToCanvas(r)) == r ? whole : cut) += r;
+    painter.setTransform(toCanvas);
+    paint_.Paint(painter, surface_.Buffer(), view_.ToCanvas(whole) & canvas, layers);
+    std::vector<QRect> pieces;
+    for (const QRect& r : cut) {
+        const QRect pixels = view_.ToCanvas(r) & canvas;
+        if (pixels.isEmpty())
+            continue;
+        painter.resetTransform();
+        painter.setClipRect(r);
+        painter.setTransform(toCanvas);
+        painter.drawImage(pixels, surface_.Buffer(), pixels);
+        for (const OverlayPaint::Layer& layer : layers) {
+            Inside(*layer.runs, pixels, pieces);
+            for (const QRect& piece : pieces)
+                painter.fillRect(piece, ToQColor(layer.colour));
+        }
+    }
 }
 
 void Canvas::Emit(void (Canvas::*signal)(std::int16_t, std::int16_t, float, float),
                   std::int16_t button, const QMouseEvent* event)
 {
-    const QPointF p = PixelCoordinates(PointerPosition(*event), devicePixelRatioF());
+    const QPointF p = view_.ToCanvas(PointerPosition(*event), devicePixelRatioF());
     emit(this->*signal)(button, ShiftCode(event->modifiers()), float(p.x()), float(p.y()));
 }
 

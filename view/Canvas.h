@@ -1,9 +1,10 @@
 #pragma once
 
 #include "surface/Surface.h"
-#include "view/OverlayPaint.h"
 #include "tools/Overlays.h"
+#include "view/OverlayPaint.h"
 #include "view/Runs.h"
+#include "view/ViewTransform.h"
 
 #include <QRegion>
 #include <QTimer>
@@ -14,7 +15,8 @@
 
 // The canvas control: shows a document's drawing surface with the overlays on top and turns
 // Qt's mouse events into MouseDown, MouseMove and MouseUp with (button, shift, X, Y): buttons
-// 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt; X and Y in canvas pixels.
+// 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt; X and Y in canvas pixels. Every
+// mapping between its own pixels and the canvas's goes through its view transform.
 class Canvas : public QWidget {
     Q_OBJECT
 
@@ -29,6 +31,9 @@ public:
     // The surface changed its size: the control takes the size it shows it at, and what was
     // drawn before reaches the screen.
     void FitSurface();
+    const ViewTransform& View() const { return view_; }
+    // Shows the canvas through another transform, all of it afresh.
+    void SetView(const ViewTransform& view);
     // Takes what changed since the last call, the surface's dirty rectangle and the overlays
     // as they are now, to the screen: at once after an idle spell, else at the end of the
     // frame, so that the canvas repaints at most once a frame.
@@ -63,6 +68,11 @@ private:
         Traced<Overlay> shown, other;
     };
 
+    // The canvas pixels the control shows, which the overlays are traced in.
+    void UpdateClip();
+    // Paints the region, in the control's pixels, through a transform that is not the identity.
+    void PaintThroughView(QPainter& painter, const QRegion& region,
+                          std::initializer_list<OverlayPaint::Layer> layers);
     // Emits one of the three signals for a Qt event, in pixel coordinates.
     void Emit(void (Canvas::*signal)(std::int16_t, std::int16_t, float, float),
               std::int16_t button, const QMouseEvent* event);
@@ -84,6 +94,8 @@ private:
     QRegion Retrace(Outlines<Overlay>& outlines, const Overlay& now);
 
     Surface& surface_;
+    ViewTransform view_;
+    QRect clip_;
     // Collected by Refresh: the canvas pixels drawn since the screen was last asked to show
     // them, and the overlays that the paint draws.
     QRegion dirty_;
@@ -91,8 +103,10 @@ private:
     ShapeOverlay shape_;
     Outlines<LineOverlay> lines_;
     Outlines<ShapeOverlay> shapes_;
-    // What a rectangle of a repaint costs where this canvas is shown.
-    const RepaintCosts costs_;
+    // What a rectangle of a repaint costs where this canvas is shown, in the control's pixels
+    // and, through the view, in the canvas's.
+    const RepaintCosts platformCosts_;
+    RepaintCosts costs_;
     CoverWriter cover_; // of a retrace's pixels, its room kept for the next
     QTimer frame_;
     OverlayPaint paint_;
