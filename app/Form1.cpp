@@ -4,6 +4,7 @@
 
 #include "panel/LineWidthIcon.h"
 #include "panel/Palette.h"
+#include "panel/PopupMenu.h"
 #include "panel/PressArea.h"
 #include "panel/SampleLine.h"
 #include "panel/Shape.h"
@@ -59,6 +60,7 @@ void Form1::CreateControls()
 
     ui_.Shape1 = new Shape(ui_.Frame1);
     place(ui_.Shape1, Design::Shape1);
+    ui_.Picture2->FollowSwatch(ui_.Shape1);
     ui_.Image1 = new PressArea(ui_.Frame1);
     ui_.Image1->setObjectName("Image1");
     ui_.Image1->setAccessibleName("Colour");
@@ -76,8 +78,9 @@ void Form1::CreateControls()
     setTabOrder(ui_.Linewidth, ui_.Image1);
     setTabOrder(ui_.Image1, ui_.Picture2);
 
-    ui_.mnupt = new QMenu(QStringLiteral("ptsizes"), this);
+    ui_.mnupt = new PopupMenu(QStringLiteral("ptsizes"), this);
     ui_.mnupt->setObjectName("mnupt");
+    ui_.mnupt->setAccessibleName("Line width");
     for (int i = 1; i <= 8; ++i) {
         QAction* item = ui_.mnupt->addAction(QStringLiteral("%1pt").arg(i));
         item->setObjectName(QStringLiteral("pt%1").arg(i));
