@@ -9,6 +9,7 @@
 #include "panel/SampleLine.h"
 #include "panel/Shape.h"
 #include "panel/Toolbar.h"
+#include "panel/WidthMenuStyle.h"
 #include "tools/Canvas.h"
 
 #include <QAbstractButton>
@@ -81,6 +82,7 @@ void Form1::CreateControls()
     ui_.mnupt = new PopupMenu(QStringLiteral("ptsizes"), this);
     ui_.mnupt->setObjectName("mnupt");
     ui_.mnupt->setAccessibleName("Line width");
+    ui_.mnupt->setStyle(new WidthMenuStyle(ui_.mnupt)); // the menu owns it
     for (int i = 1; i <= 8; ++i) {
         QAction* item = ui_.mnupt->addAction(QStringLiteral("%1pt").arg(i));
         item->setObjectName(QStringLiteral("pt%1").arg(i));
