@@ -4,10 +4,12 @@
 
 #include "panel/icons/LineWidthIcon.h"
 #include "panel/Palette.h"
+#include "panel/PopupMenu.h"
 #include "panel/PressArea.h"
 #include "panel/SampleLine.h"
 #include "panel/Shape.h"
 #include "panel/Toolbar.h"
+#include "panel/WidthMenuStyle.h"
 #include "view/Canvas.h"
 
 #include <QAbstractButton>
@@ -60,6 +62,7 @@ void Form1::CreateControls()
 
     ui_.Shape1 = new Shape(ui_.Frame1);
     place(ui_.Shape1, Design::Shape1);
+    ui_.Picture2->FollowSwatch(ui_.Shape1);
     ui_.Image1 = new PressArea(ui_.Frame1);
     ui_.Image1->setObjectName("Image1");
     ui_.Image1->setAccessibleName("Colour");
@@ -77,8 +80,10 @@ void Form1::CreateControls()
     setTabOrder(ui_.Linewidth, ui_.Image1);
     setTabOrder(ui_.Image1, ui_.Picture2);
 
-    ui_.mnupt = new QMenu(QStringLiteral("ptsizes"), this);
+    ui_.mnupt = new PopupMenu(QStringLiteral("ptsizes"), this);
     ui_.mnupt->setObjectName("mnupt");
+    ui_.mnupt->setAccessibleName("Line width");
+    ui_.mnupt->setStyle(new WidthMenuStyle(ui_.mnupt)); // the menu owns it
     for (int i = 1; i <= 8; ++i) {
         QAction* item = ui_.mnupt->addAction(QStringLiteral("%1pt").arg(i));
         item->setObjectName(QStringLiteral("pt%1").arg(i));

@@ -1,5 +1,6 @@
 #include "panel/Accessible.h"
 
+#include "panel/MenuAccessible.h"
 #include "panel/PaletteAccessible.h"
 #include "panel/PaletteCells.h"
 #include "panel/Palette.h"
@@ -12,6 +13,7 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -83,9 +85,29 @@ QString LineWidth(const QWidget& w)
     return width == 1 ? QStringLiteral("1 pixel") : QStringLiteral("%1 pixels").arg(width);
 }
 
-void Activate(QWidget& w) { static_cast<PressArea&>(w).Activate(); }
-// A click, as the mouse makes it: a tool is chosen through the strip's own handler.
-void Click(QWidget& w) { static_cast<QAbstractButton&>(w).click(); }
+// What may show a modal dialog runs once the screen reader has had its answer: a reader that
+// waits for the answer would otherwise stall until the dialog closes.
+void Soon(QWidget& w, void (*run)(QWidget&))
+{
+    QMetaObject::invokeMethod(&w, [&w, run] { run(w); }, Qt::QueuedConnection);
+}
+
+// The swatch's area opens the colour dialog, the sample line's pops up the width menu.
+void Activate(QWidget& w)
+{
+    Soon(w, [](QWidget& area) { static_cast<PressArea&>(area).Activate(); });
+}
+
+// A click, as the mouse makes it: a tool is chosen through the strip's own handler at once,
+// and save and load, which show a dialog, run soon.
+void Click(QWidget& w)
+{
+    auto& button = static_cast<QAbstractButton&>(w);
+    if (button.isCheckable())
+        button.click();
+    else
+        Soon(w, [](QWidget& b) { static_cast<QAbstractButton&>(b).click(); });
+}
 
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
@@ -109,9 +131,11 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         return new Described(w, {QAccessible::Button, nullptr, Click});
     if (className == QLatin1String("StripRule"))
         return new Described(w, {QAccessible::Separator});
+    if (className == QLatin1String("PopupMenu"))
+        return new MenuAccessible(static_cast<QMenu*>(w));
     // The program's own windows; Qt's dialogs keep theirs.
     if (w->isWindow() && !qobject_cast<QDialog*>(w) && className == QLatin1String(w->metaObject()->className()))
-        return new Described(w, {QAccessible::Window});
+        return new WindowAccessible(w);
     return nullptr;
 }
 
@@ -146,5 +170,22 @@ void AnnounceDescription(QWidget* control)
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent event(control, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void AnnounceOpen(QWidget* popup, bool open)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(popup, open ? QAccessible::ObjectCreated : QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void AnnounceSelection(QWidget* control, int child, bool selected)
+{
+    if (!QAccessible::isActive() || child < 0)
+        return;
+    QAccessibleEvent event(control, selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+    event.setChild(child);
     QAccessible::updateAccessibility(&event);
 }

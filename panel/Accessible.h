@@ -11,3 +11,9 @@ void AnnounceFocus(QWidget* control, int child);
 void AnnounceFocusSoon(QWidget* control, int child);
 // Tells screen readers that what a control describes has changed.
 void AnnounceDescription(QWidget* control);
+// Tells screen readers that a pop-up joins the children of its window as it opens, and leaves
+// them as it closes, for those that keep a copy of the tree.
+void AnnounceOpen(QWidget* popup, bool open);
+// Tells screen readers that a child item of a control has become chosen, or is no longer; no
+// item when child is -1.
+void AnnounceSelection(QWidget* control, int child, bool selected);

@@ -3,6 +3,7 @@
 #include "panel/Accessible.h"
 #include "panel/Contrast.h"
 #include "panel/PaletteCells.h"
+#include "panel/Shape.h"
 #include "view/Pointer.h"
 
 #include <QKeyEvent>
@@ -58,6 +59,23 @@ void Palette::PressCell(int cell, std::int16_t shift)
 {
     const QPointF at = PaletteCells::Centre(cell);
     emit MouseDown(1, shift, float(at.x()), float(at.y()));
+}
+
+void Palette::FollowSwatch(Shape* swatch)
+{
+    swatch_ = swatch;
+    connect(swatch, &Shape::FillColorChanged, this, &Palette::ChoiceChanged);
+}
+
+int Palette::ChosenCell() const { return swatch_ ? PaletteCells::OfColour(swatch_->FillColor()) : -1; }
+
+void Palette::ChoiceChanged(Colour before, Colour after)
+{
+    const int was = PaletteCells::OfColour(before), now = PaletteCells::OfColour(after);
+    if (was != now) {
+        AnnounceSelection(this, was, false);
+        AnnounceSelection(this, now, true);
+    }
 }
 
 void Palette::paintEvent(QPaintEvent* event)

@@ -2,9 +2,12 @@
 
 #include "surface/Surface.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+
+class Shape;
 
 // The palette control: a picture box measured in twips that start-up paints the colour cells
 // into. Presses arrive as MouseDown with X and Y in its twips. On screen each cell has a thin
@@ -27,6 +30,11 @@ public:
     QRect CellRect(int cell) const;
     // A press of the left button in the middle of a cell.
     void PressCell(int cell);
+    // The swatch of the drawing colour, given once: the cell of its colour is the chosen one,
+    // and screen readers are told when another becomes it.
+    void FollowSwatch(Shape* swatch);
+    // The cell of the drawing colour, or -1 when no cell has it.
+    int ChosenCell() const;
 
 signals:
     void MouseDown(std::int16_t button, std::int16_t shift, float X, float Y);
@@ -40,7 +48,9 @@ protected:
 
 private:
     void PressCell(int cell, std::int16_t shift);
+    void ChoiceChanged(Colour before, Colour after);
 
     Surface surface_;
     int focusCell_ = 0;
+    QPointer<Shape> swatch_;
 };

@@ -81,6 +81,8 @@ QAccessible::State PaletteCellAccessible::state() const
     }
     s.focusable = true;
     s.focused = palette_->hasFocus() && palette_->FocusCell() == cell_;
+    s.selectable = true;
+    s.selected = palette_->ChosenCell() == cell_;
     s.invisible = !palette_->isVisible();
     return s;
 }

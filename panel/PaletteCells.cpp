@@ -51,21 +51,28 @@ int Moved(int cell, int key)
 
 QString Name(int cell)
 {
+    // The palette's exact colours, as a sighted person calls them: 0x000080 is navy, not blue.
     static constexpr std::array<const char*, Count> names{
-        "Black",     "Blue",         "Green",        "Cyan",       "Red",         "Magenta",
-        "Dark yellow", "Light grey", "Dark grey",    "Bright blue", "Bright green", "Bright cyan",
-        "Bright red", "Bright magenta", "Yellow",    "White",
+        "Black", "Navy",  "Dark green", "Teal",  "Maroon", "Purple",  "Olive",  "Silver",
+        "Grey",  "Blue",  "Green",      "Cyan",  "Red",    "Magenta", "Yellow", "White",
     };
     return cell >= 0 && cell < Count ? QString::fromLatin1(names[std::size_t(cell)]) : QString();
+}
+
+int OfColour(Colour c)
+{
+    for (int cell = 0; cell < Count; ++cell)
+        if (QBColor(cell) == c)
+            return cell;
+    return -1;
 }
 
 } // namespace PaletteCells
 
 QString ColourName(Colour c)
 {
-    for (int i = 0; i < PaletteCells::Count; ++i)
-        if (QBColor(i) == c)
-            return PaletteCells::Name(i);
+    if (const int cell = PaletteCells::OfColour(c); cell >= 0)
+        return PaletteCells::Name(cell);
     const QRgb rgb = ToQRgb(c);
     return QStringLiteral("Red %1, green %2, blue %3").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb));
 }

@@ -25,8 +25,10 @@ QRect Pixels(int cell, double twipsPerPixel, QSize size);
 int AtPixel(QPoint pixel, double twipsPerPixel, QSize size);
 // Where an arrow key, Home or End moves from a cell; the edges stop it.
 int Moved(int cell, int key);
-// "Black", "Blue", ... "Bright red", "Yellow", "White".
+// "Black", "Navy", ... "Red", "Magenta", "Yellow", "White": what each cell shows.
 QString Name(int cell);
+// The cell that shows a colour, or -1 when none does.
+int OfColour(Colour c);
 
 } // namespace PaletteCells
 

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 Shape::Shape(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Shape1");
@@ -16,9 +18,10 @@ bool Shape::SetFillColor(Colour c)
     if (!IsPlainColour(c))
         return false;
     if (c != fillColor_) {
-        fillColor_ = c;
+        const Colour before = std::exchange(fillColor_, c);
         update();
         AnnounceDescription(this);
+        emit FillColorChanged(before, c);
     }
     return true;
 }

@@ -15,6 +15,9 @@ public:
     Colour FillColor() const override { return fillColor_; }
     bool SetFillColor(Colour c) override;
 
+signals:
+    void FillColorChanged(Colour before, Colour after);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

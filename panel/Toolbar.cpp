@@ -22,6 +22,14 @@ QString Toolbar::TooltipText(int index)
     return {};
 }
 
+QString Toolbar::AccessibleName(int index)
+{
+    // The tooltip keeps its old spelling; a screen reader says plainly what the tool draws.
+    if (const auto tool = Tools::ForButton(index); tool && tool->code == Tools::Rounded)
+        return QStringLiteral("Rounded rectangle");
+    return TooltipText(index);
+}
+
 Toolbar::Toolbar(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Toolbar1");
@@ -44,7 +52,7 @@ Toolbar::Toolbar(QWidget* parent) : QWidget(parent)
             auto* button = new ToolButton(this);
             button->setObjectName(QStringLiteral("Button%1").arg(index));
             button->setToolTip(TooltipText(index));
-            button->setAccessibleName(TooltipText(index));
+            button->setAccessibleName(AccessibleName(index));
             button->setIcon(ToolIcon(index));
             button->setIconSize(QSize(16, 16));
             button->setAutoRaise(true);

@@ -29,8 +29,9 @@ public:
     // The button widget of an index, none for separators.
     QAbstractButton* Button(int index) const;
 
-    // The tooltip text of each button, empty for separators.
+    // The tooltip text of each button, empty for separators, and its name for screen readers.
     static QString TooltipText(int index);
+    static QString AccessibleName(int index);
 
 signals:
     // A click on a button, after a two-state button has flipped its state.

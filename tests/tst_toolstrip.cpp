@@ -19,16 +19,19 @@ private slots:
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("name"); // what a screen reader says
         QTest::addColumn<bool>("twoState");
         const QStringList tips{"save", "Load", "", "Draw", "Erase", "Fill", "Pick up colour", "paint",
                                "Air brush", "", "Line", "Square", "Oval", "Rectange with round edges"};
         for (int i = 1; i <= 14; ++i)
-            QTest::addRow("button %d", i) << i << tips[i - 1] << (i > 2 && i != 3 && i != 10);
+            QTest::addRow("button %d", i) << i << tips[i - 1] << (i == 14 ? "Rounded rectangle" : tips[i - 1])
+                                          << (i > 2 && i != 3 && i != 10);
     }
     void buttonsAndTooltips()
     {
         QFETCH(int, index);
         QFETCH(QString, tooltip);
+        QFETCH(QString, name);
         QFETCH(bool, twoState);
         FormFixture f;
         QAbstractButton* button = f.toolbar().Button(index);
@@ -38,7 +41,7 @@ private slots:
         }
         QVERIFY(button);
         QCOMPARE(button->toolTip(), tooltip);
-        QCOMPARE(button->accessibleName(), tooltip);
+        QCOMPARE(button->accessibleName(), name);
         QCOMPARE(button->isCheckable(), twoState);
         QCOMPARE(button->size(), QSize(23, 22));
         // Fully visible above the side panel, and the one thing under the pointer there.

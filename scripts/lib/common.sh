@@ -7,6 +7,9 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 # The Debian packages every build needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev)
 
+# The fuzz build's compiler and its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+
 # Installs the Debian packages that are not installed yet; calls apt-get only when one is missing.
 ensure_packages() {
     local missing=()
@@ -30,4 +33,9 @@ build_in() {
     shift
     cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
     cmake --build "$ROOT/$dir" -j "$JOBS"
+}
+
+# Builds the open path's fuzz target in build-fuzz/ with clang, libFuzzer and the sanitizers.
+build_fuzz() {
+    build_in build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DDAUB_FUZZ=ON
 }

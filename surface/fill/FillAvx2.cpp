@@ -24,8 +24,13 @@
 #include <optional>
 #include <vector>
 
+// Clang ignores GCC's target pragma; its attribute pragma gives every function below the same target.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "surface/fill/Avx2Lanes.h"
 #include "surface/fill/Driver.h"
@@ -52,6 +57,10 @@ QRect FillAvx2(QImage& image, const QRect& box, QPoint seed, QRgb old, QRgb fill
 
 } // namespace fill
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int CallTimeoutMs = 5000;
 const QString Registry = QStringLiteral("org.a11y.atspi.Registry");
 const QString RootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 const QString AccessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
@@ -65,11 +64,11 @@ Atspi::~Atspi()
 }
 
 std::optional<QDBusMessage> Atspi::Call(const Node& node, const QString& interface,
-                                        const QString& method, const QVariantList& args)
+                                        const QString& method, const QVariantList& args, int timeoutMs)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, interface, method);
     call.setArguments(args);
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, CallTimeoutMs);
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         error_ = QStringLiteral("%1.%2 on %3: %4").arg(interface, method, node.path, reply.errorMessage());
         return std::nullopt;
@@ -136,14 +135,35 @@ QStringList Atspi::Actions(const Node& node)
     return names;
 }
 
-bool Atspi::DoAction(const Node& node, const QString& action)
+std::optional<quint64> Atspi::States(const Node& node)
+{
+    const auto reply = Call(node, AccessibleInterface, "GetState");
+    if (!reply || reply->arguments().isEmpty())
+        return std::nullopt;
+    // au: the low 32 states, then the next 32.
+    const auto arg = qvariant_cast<QDBusArgument>(reply->arguments().first());
+    quint64 states = 0;
+    int shift = 0;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        uint word = 0;
+        arg >> word;
+        if (shift < 64)
+            states |= quint64(word) << shift;
+        shift += 32;
+    }
+    arg.endArray();
+    return states;
+}
+
+bool Atspi::DoAction(const Node& node, const QString& action, int timeoutMs)
 {
     const int index = int(Actions(node).indexOf(action));
     if (index < 0) {
         error_ = QStringLiteral("%1 has no action %2").arg(node.path, action);
         return false;
     }
-    const auto reply = Call(node, ActionInterface, "DoAction", {index});
+    const auto reply = Call(node, ActionInterface, "DoAction", {index}, timeoutMs);
     return reply && !reply->arguments().isEmpty() && reply->arguments().first().toBool();
 }
 
@@ -180,7 +200,8 @@ QString Line(const Atspi::Entry& e)
 
 QStringList Atspi::Faults(const QList<Entry>& tree)
 {
-    const QStringList acting{"push button", "radio button", "check box", "toggle button", "list item"};
+    const QStringList acting{"push button", "radio button", "check box", "toggle button", "list item",
+                             "menu item"};
     QStringList faults;
     for (const Entry& e : tree) {
         if (e.role.isEmpty() || e.role == "unknown" || e.role == "invalid")

@@ -31,6 +31,11 @@ public:
         QStringList actions;
     };
 
+    // AT-SPI's states, as bit numbers of the set an object reports.
+    enum State { Checked = 4, Selectable = 22, Selected = 23 };
+    // A call that gets no answer in this time has failed.
+    static constexpr int CallTimeoutMs = 5000;
+
     explicit Atspi(const QString& sessionAddress);
     ~Atspi() override;
 
@@ -45,7 +50,11 @@ public:
     QString Name(const Node& node);
     QString Description(const Node& node);
     QStringList Actions(const Node& node);
-    bool DoAction(const Node& node, const QString& action);
+    // The object's states, bit n for state n; nothing when the call fails.
+    std::optional<quint64> States(const Node& node);
+    bool Has(const Node& node, State state) { return States(node).value_or(0) >> state & 1; }
+    // True when the program carried out the action and answered within the time.
+    bool DoAction(const Node& node, const QString& action, int timeoutMs = CallTimeoutMs);
     // Every object below the root, depth first, each with its depth.
     QList<Entry> Walk(const Node& root, int limit = 400);
 
@@ -67,7 +76,7 @@ private slots:
 
 private:
     std::optional<QDBusMessage> Call(const Node& node, const QString& interface, const QString& method,
-                                     const QVariantList& args = {});
+                                     const QVariantList& args = {}, int timeoutMs = CallTimeoutMs);
     QString Property(const Node& node, const QString& name);
 
     QString sessionName_;

@@ -234,19 +234,31 @@ bool Session::Keys(const QString& keys)
     return Did(xdo_.Key(keys));
 }
 
-bool Session::AnswerFileDialog(const QString& path)
+qulonglong Session::Dialog()
 {
     qulonglong dialog = 0;
-    const auto opened = [&] {
-        for (const qulonglong w : xdo_.Windows(program_.processId()))
-            if (w != window_)
-                dialog = w;
-        return dialog != 0;
-    };
-    if (!WaitUntil(opened))
-        return Fail("no file dialog opened");
+    for (const qulonglong w : xdo_.Windows(program_.processId()))
+        if (w != window_)
+            dialog = w;
+    return dialog;
+}
+
+bool Session::WaitForDialog()
+{
+    qulonglong dialog = 0;
+    if (!WaitUntil([&] { return (dialog = Dialog()) != 0; }))
+        return Fail("no dialog opened");
     if (!WaitUntil([&] { return xdo_.Focus() == dialog; }))
-        return Fail("the file dialog did not take the keyboard focus");
+        return Fail("the dialog did not take the keyboard focus");
+    return true;
+}
+
+bool Session::CancelDialog() { return WaitForDialog() && Did(xdo_.Key("Escape")); }
+
+bool Session::AnswerFileDialog(const QString& path)
+{
+    if (!WaitForDialog())
+        return false;
     // Whatever the name field holds is replaced by the typed path.
     return Did(xdo_.Key("ctrl+a") && xdo_.Type(path) && xdo_.Key("Return"));
 }

@@ -67,6 +67,10 @@ public:
     // Presses the keys that open a file dialog, then answers it with the path as SaveAs does.
     bool OpenWithKeys(const QString& keys, const QString& path);
 
+    // Waits until a dialog of the program is up and has the keyboard focus.
+    bool WaitForDialog();
+    // Closes the dialog that is up with Escape, as Cancel does.
+    bool CancelDialog();
     bool WaitForDialogToClose();
     // Waits until the window has the keyboard focus, as it takes it at start-up and gets it back
     // when a dialog closes, with no window manager to hand it over.
@@ -82,6 +86,8 @@ private:
     Sampler Grab() const;
     bool Rest();
     bool AnswerFileDialog(const QString& path);
+    // The program's window other than the main one, or 0.
+    qulonglong Dialog();
     bool WaitUntil(const std::function<bool()>& done);
     bool Fail(const QString& why);
     bool Did(bool done);

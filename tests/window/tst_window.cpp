@@ -193,8 +193,8 @@ private slots:
         const QList<std::pair<QString, QString>> expected{
             {"canvas", "Canvas"},           {"tool bar", "Tools"},       {"push button", "save"},
             {"radio button", "Oval"},       {"filler", "Side panel"},    {"list", "Palette"},
-            {"list item", "Bright red"},    {"push button", "Colour"},   {"push button", "Line width"},
-            {"graphic", "Current colour"}, {"graphic", "Current line width"}};
+            {"radio button", "Rounded rectangle"}, {"list item", "Red"}, {"push button", "Colour"},
+            {"push button", "Line width"},  {"graphic", "Current colour"}, {"graphic", "Current line width"}};
         for (const auto& [role, name] : expected)
             QVERIFY2(Atspi::Find(tree, role, name),
                      qPrintable(QStringLiteral("no %1 \"%2\"").arg(role, name)));
@@ -206,14 +206,25 @@ private slots:
     {
         SCREEN_READER();
         const QList<Atspi::Entry> tree = atspi_->Walk(app_);
-        const Atspi::Entry* magenta = Atspi::Find(tree, "list item", "Bright magenta");
-        QVERIFY(magenta);
+        const Atspi::Entry* magenta = Atspi::Find(tree, "list item", "Magenta");
+        const Atspi::Entry* red = Atspi::Find(tree, "list item", "Red");
+        QVERIFY(magenta && red);
+        // The colour drawn with is the selected one: red from the palette, then magenta.
+        QVERIFY(atspi_->Has(red->node, Atspi::Selected));
+        QVERIFY(!atspi_->Has(magenta->node, Atspi::Selected));
+        QVERIFY(atspi_->Has(magenta->node, Atspi::Selectable));
         QVERIFY2(atspi_->DoAction(magenta->node, "Press"), qPrintable(atspi_->error()));
         const QString m = session_->WaitForScreen({{Map::Swatch, 0xFF00FF}});
         QVERIFY2(m.isEmpty(), qPrintable("swatch: " + m));
         const Atspi::Entry* swatch = Atspi::Find(tree, "graphic", "Current colour");
         QVERIFY(swatch);
-        QCOMPARE(atspi_->Description(swatch->node), QStringLiteral("Bright magenta"));
+        QCOMPARE(atspi_->Description(swatch->node), QStringLiteral("Magenta"));
+        QVERIFY(atspi_->Has(magenta->node, Atspi::Selected));
+        QVERIFY(!atspi_->Has(red->node, Atspi::Selected));
+        const auto isSelected = [this](const Atspi::Entry& e) {
+            return e.role == "list item" && atspi_->Has(e.node, Atspi::Selected);
+        };
+        QCOMPARE(std::count_if(tree.cbegin(), tree.cend(), isSelected), 1);
     }
 
     void theKeyboardIsTold()
@@ -222,20 +233,74 @@ private slots:
         QVERIFY2(atspi_->ListenForFocus(), qPrintable(atspi_->error()));
         const QList<Atspi::Entry> tree = atspi_->Walk(app_);
         const Atspi::Entry* palette = Atspi::Find(tree, "list", "Palette");
-        const Atspi::Entry* red = Atspi::Find(tree, "list item", "Bright red");
+        const Atspi::Entry* red = Atspi::Find(tree, "list item", "Red");
         QVERIFY(palette && red);
-        // The keyboard is on the colour pressed last, Bright magenta; one to the left is red.
+        // The keyboard is on the colour pressed last, magenta; one to the left is red.
         QVERIFY2(session_->Activate(), qPrintable(session_->error()));
         QVERIFY2(atspi_->DoAction(palette->node, "SetFocus"), qPrintable(atspi_->error()));
         QVERIFY2(session_->Keys("Left"), qPrintable(session_->error()));
         const bool told = QTest::qWaitFor([&] {
             return !atspi_->Focused().isEmpty() && atspi_->Focused().last() == red->node;
         }, 20'000);
-        QVERIFY2(told, qPrintable(QStringLiteral("%1 focus changes told, none of them to Bright red")
+        QVERIFY2(told, qPrintable(QStringLiteral("%1 focus changes told, none of them to Red")
                                       .arg(atspi_->Focused().size())));
         QVERIFY2(session_->Keys("space"), qPrintable(session_->error()));
         const QString m = session_->WaitForScreen({{Map::Swatch, Red}});
         QVERIFY2(m.isEmpty(), qPrintable("swatch: " + m));
+    }
+
+    void theWidthMenuIsInTheTreeWhileOpen()
+    {
+        SCREEN_READER();
+        const QList<Atspi::Entry> window = atspi_->Walk(app_);
+        const Atspi::Entry* lineWidth = Atspi::Find(window, "push button", "Line width");
+        QVERIFY(lineWidth);
+        // No width is marked at start; once one is chosen, that one is.
+        for (const QString& marked : {QString(), QStringLiteral("1pt")}) {
+            QVERIFY2(atspi_->DoAction(lineWidth->node, "Press"), qPrintable(atspi_->error()));
+            QList<Atspi::Entry> tree;
+            const auto menuShown = [&] {
+                tree = atspi_->Walk(app_);
+                return Atspi::Find(tree, "popup menu", "Line width") != nullptr;
+            };
+            QVERIFY2(QTest::qWaitFor(menuShown, 20'000),
+                     qPrintable("no width menu in the tree:\n" + Atspi::Describe(tree)));
+            const QStringList faults = Atspi::Faults(tree);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+            const QList<Atspi::Node> items = atspi_->Children(Atspi::Find(tree, "popup menu", "Line width")->node);
+            QCOMPARE(items.size(), 8);
+            for (int i = 0; i < 8; ++i) {
+                const QString name = QStringLiteral("%1pt").arg(i + 1);
+                QCOMPARE(atspi_->Role(items[i]), QStringLiteral("menu item"));
+                QCOMPARE(atspi_->Name(items[i]), name);
+                QVERIFY2(atspi_->Has(items[i], Atspi::Checked) == (name == marked), qPrintable(name));
+            }
+            // 1pt, the width the strokes after this one are drawn with; the menu closes.
+            QVERIFY2(atspi_->DoAction(items[0], "Press"), qPrintable(atspi_->error()));
+            const auto menuGone = [&] {
+                tree = atspi_->Walk(app_);
+                return !Atspi::Find(tree, "popup menu", "Line width");
+            };
+            QVERIFY2(QTest::qWaitFor(menuGone, 20'000), "the width menu stays in the tree once closed");
+        }
+    }
+
+    void loadAnswersAtOnceWhileItsDialogIsUp()
+    {
+        SCREEN_READER();
+        const QList<Atspi::Entry> tree = atspi_->Walk(app_);
+        const Atspi::Entry* load = Atspi::Find(tree, "push button", "Load");
+        QVERIFY(load);
+        // A screen reader that waits for the answer would stall until the dialog closed.
+        const bool answered = atspi_->DoAction(load->node, "Press", 1000);
+        const QString why = atspi_->error();
+        QVERIFY2(session_->WaitForDialog(), qPrintable(session_->error()));
+        const QString name = atspi_->Name(load->node); // asked while the dialog is up
+        QVERIFY2(session_->CancelDialog(), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForDialogToClose(), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForFocus(), qPrintable(session_->error()));
+        QVERIFY2(answered, qPrintable("no answer within a second: " + why));
+        QCOMPARE(name, QStringLiteral("Load"));
     }
 
     void keysChooseTools()
