@@ -90,6 +90,11 @@ BmpWritten WriteBmp24(const QImage& picture, QSize size, const ByteSink& sink)
     return BmpWritten::Whole;
 }
 
+qint64 Bmp24FileBytes(QSize size)
+{
+    return HeaderBytes + (qint64(size.width()) * 3 + 3) / 4 * 4 * size.height();
+}
+
 bool WriteBmp24(const QImage& picture, QIODevice& device)
 {
     if (picture.isNull())
