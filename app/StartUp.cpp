@@ -59,5 +59,6 @@ bool Form1::Form_Load(const QString& commandLine)
     canvas.Refresh();
 
     state_.docName = commandLine.isEmpty() ? QStringLiteral("Untitled 1") : commandLine;
+    startupMessage_ = picture.notice;
     return true;
 }

@@ -54,5 +54,7 @@ bool OpenPictureFile(FileContext& ctx, const QString& path)
     }
     ctx.docName = path;
     ctx.layoutAndTitle();
+    if (!picture.notice.isEmpty())
+        ctx.dialogs.Message(ctx.parent, picture.notice);
     return true;
 }
