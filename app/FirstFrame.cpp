@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,16 +10,24 @@
 
 namespace {
 
+// A window that starts hidden from view (minimised, on another desktop) gets the work anyway.
+constexpr int UnexposedMs = 1000;
+
 // Waits for the window's first expose, which paints the frame and sends it, then posts the
 // work at low priority so that it comes after whatever that frame posted.
 class FirstFrameWatch final : public QObject {
 public:
     FirstFrameWatch(QWindow& window, std::function<void()> work) : QObject(&window), work_(std::move(work))
     {
-        if (window.isExposed())
+        if (window.isExposed()) {
             Post();
-        else
-            window.installEventFilter(this);
+            return;
+        }
+        window.installEventFilter(this);
+        QTimer::singleShot(UnexposedMs, this, [this] {
+            parent()->removeEventFilter(this);
+            Post();
+        });
     }
 
 protected:
@@ -44,9 +53,14 @@ protected:
 private:
     static constexpr QEvent::Type Run = QEvent::User;
 
-    void Post() { QCoreApplication::postEvent(this, new QEvent(Run), Qt::LowEventPriority); }
+    void Post()
+    {
+        if (!std::exchange(posted_, true))
+            QCoreApplication::postEvent(this, new QEvent(Run), Qt::LowEventPriority);
+    }
 
     std::function<void()> work_;
+    bool posted_ = false;
 };
 
 } // namespace

@@ -236,13 +236,14 @@ private slots:
 
     void workPutOffUntilTheFirstFrameRunsOnceAfterIt_data()
     {
-        QTest::addColumn<bool>("shownFirst");
-        QTest::addRow("asked before the window shows") << false;
-        QTest::addRow("asked once it is on the screen") << true;
+        QTest::addColumn<int>("shown"); // 0 after the request, 1 before it, 2 never
+        QTest::addRow("asked before the window shows") << 0;
+        QTest::addRow("asked once it is on the screen") << 1;
+        QTest::addRow("a window that never shows gets it too") << 2;
     }
     void workPutOffUntilTheFirstFrameRunsOnceAfterIt()
     {
-        QFETCH(bool, shownFirst);
+        QFETCH(int, shown);
         QWidget window;
         window.resize(100, 80);
         const PaintWatch watch(window);
@@ -252,17 +253,16 @@ private slots:
             ++runs;
             paintedBefore = !watch.painted().isEmpty();
         };
-        if (shownFirst) {
+        if (shown == 1) {
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            AfterFirstFrame(window, work);
-        } else {
-            AfterFirstFrame(window, work);
-            QCOMPARE(runs, 0);
-            window.show();
         }
-        QTRY_COMPARE(runs, 1);
-        QVERIFY(paintedBefore);
+        AfterFirstFrame(window, work);
+        QCOMPARE(runs, 0);
+        if (shown == 0)
+            window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 5000);
+        QCOMPARE(paintedBefore, shown != 2);
         window.update();
         QTest::qWait(50);
         QCOMPARE(runs, 1);
