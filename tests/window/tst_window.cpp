@@ -311,7 +311,7 @@ private slots:
         QVERIFY2(session_->Close(CloseTimeoutMs), qPrintable(session_->error()));
     }
 
-    // Each fresh start drawn on and closed; one such close alone was once ignored most times.
+    // Five fresh starts, each drawn on and then closed: a close ignored now and then shows here.
     void aCloseRequestAfterADrawingEndsTheProgram()
     {
         QString why;
