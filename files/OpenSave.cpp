@@ -48,5 +48,6 @@ FileOutcome OpenPictureFile(FileContext& ctx, const QString& path)
     if (!picture.ok())
         return {std::nullopt,
                 QStringLiteral("Could not open %1: %2").arg(DisplayPath(path), picture.error)};
-    return {path, {}};
+    // A picture that ended early shows what could be read, and says so.
+    return {path, picture.notice};
 }

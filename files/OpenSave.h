@@ -17,8 +17,8 @@ struct FileContext {
     Document& document;
 };
 
-// What a file command did: the name the document took, or what to tell the user of why it
-// could not be done; neither when the user let it be (Cancel, or No to a question).
+// What a file command did: the name the document took, and what to tell the user: why it could
+// not be done, or a word on what it did; neither when the user let it be (Cancel, or No).
 struct FileOutcome {
     std::optional<QString> name;
     QString message;
