@@ -140,7 +140,7 @@ const Runs& Canvas::RunsOf(Outlines<Overlay>& outlines, const Overlay& now)
         traced.overlay = now;
         traced.clip = clip_;
         if (now.Visible)
-            TraceOutline(now, clip_, traced.runs);
+            TraceOutline(now, QRect(QPoint(), surface_.Size()), clip_, traced.runs);
         else
             traced.runs.clear();
     }
