@@ -1,10 +1,10 @@
 #include "app/Form1.h"
 
 #include "view/Canvas.h"
+#include "view/ScrollBar.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -17,7 +17,7 @@ constexpr int LineStep = 20;
 void Form1::CreateScrollBars()
 {
     const auto bar = [this](Qt::Orientation orientation, const char* name, const char* spoken) {
-        auto* b = new QScrollBar(orientation, this);
+        auto* b = new ScrollBar(orientation, this);
         b->setObjectName(name);
         b->setAccessibleName(spoken);
         // The keyboard's way through the window stays the tool strip and the side panel.

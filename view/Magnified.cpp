@@ -1,6 +1,6 @@
 #include "view/Magnified.h"
 
-#include "view/DevicePixels.h"
+#include "view/DeviceRows.h"
 
 #include <QPaintEngine>
 
@@ -8,86 +8,93 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// A band drawn through the painter holds about this many bytes.
-constexpr qsizetype BandBytes = 256 * 1024;
+// Each colour across `Side` device pixels, the side known to the compiler.
+template <int Side>
+void Spread(const QRgb* colours, std::size_t count, QRgb* out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        for (int t = 0; t < Side; ++t)
+            out[i * Side + t] = colours[i];
+}
 
-bool Whole(qreal v) { return v == std::floor(v) && std::abs(v) < (1 << 24); }
+template <int Side>
+void Blocks(const QRgb* colours, std::size_t count, QRgb* out)
+{
+    Spread<Side>(colours, count, out);
+}
+
+#if defined(__SSE2__)
+// Four colours at a time, spread over the blocks of two, three or six pixels by shuffles.
+template <int Side, int... Picks>
+void Shuffled(const QRgb* colours, std::size_t count, QRgb* out)
+{
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, out += 4 * Side) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i));
+        int k = 0;
+        ((_mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k++), _mm_shuffle_epi32(v, Picks))), ...);
+    }
+    Spread<Side>(colours + i, count - i, out);
+}
+
+constexpr int Pick(int a, int b, int c, int d) { return a | b << 2 | c << 4 | d << 6; }
+
+template <>
+void Blocks<2>(const QRgb* colours, std::size_t count, QRgb* out)
+{
+    Shuffled<2, Pick(0, 0, 1, 1), Pick(2, 2, 3, 3)>(colours, count, out);
+}
+
+template <>
+void Blocks<3>(const QRgb* colours, std::size_t count, QRgb* out)
+{
+    Shuffled<3, Pick(0, 0, 0, 1), Pick(1, 1, 2, 2), Pick(2, 3, 3, 3)>(colours, count, out);
+}
+
+template <>
+void Blocks<6>(const QRgb* colours, std::size_t count, QRgb* out)
+{
+    Shuffled<6, Pick(0, 0, 0, 0), Pick(0, 0, 1, 1), Pick(1, 1, 1, 1), Pick(2, 2, 2, 2),
+             Pick(2, 2, 3, 3), Pick(3, 3, 3, 3)>(colours, count, out);
+}
+
+// Blocks of four pixels, or of any multiple of four, take one store for each four.
+void Quads(const QRgb* colours, std::size_t count, int side, QRgb* out)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const __m128i v = _mm_set1_epi32(int(colours[i]));
+        for (int t = 0; t < side; t += 4, out += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    }
+}
+#endif
+
+void Blocks(const QRgb* colours, std::size_t count, int side, QRgb* out)
+{
+    switch (side) {
+    case 2:
+        return Blocks<2>(colours, count, out);
+    case 3:
+        return Blocks<3>(colours, count, out);
+    case 6:
+        return Blocks<6>(colours, count, out);
+    default:
+#if defined(__SSE2__)
+        if (side % 4 == 0)
+            return Quads(colours, count, side, out);
+#endif
+        for (std::size_t i = 0; i < count; ++i)
+            out = std::fill_n(out, side, colours[i]);
+    }
+}
 
 } // namespace
-
-class Magnified::Rows {
-public:
-    Rows(QPainter& painter, QImage& band, qreal ratio) : painter_(painter), band_(band), ratio_(ratio)
-    {
-        QImage* image = DevicePixels::Writable(painter);
-        const QTransform t = painter.deviceTransform();
-        if (image && t.type() <= QTransform::TxScale && t.m11() == ratio && t.m22() == ratio
-            && Whole(t.dx()) && Whole(t.dy())) {
-            bits_ = reinterpret_cast<QRgb*>(image->bits());
-            stride_ = image->bytesPerLine() / qsizetype(sizeof(QRgb));
-            shift_ = QPoint(int(t.dx()), int(t.dy()));
-            reach_ = image->rect().translated(-shift_);
-        }
-    }
-    // The device pixels that can be painted, in the control's device pixels.
-    QRect Reach(const QRect& wanted) const { return bits_ ? wanted & reach_ : wanted; }
-
-    // Rows of the rectangle d come one by one from its top down.
-    void Begin(const QRect& d)
-    {
-        d_ = d;
-        if (bits_)
-            return;
-        const int rows = int(std::clamp<qsizetype>(BandBytes / (4 * qsizetype(d.width())), 1, d.height()));
-        if (band_.width() < d.width() || band_.height() < rows)
-            band_ = QImage(std::max(band_.width(), d.width()), std::max(band_.height(), rows),
-                           QImage::Format_RGB32);
-        bandTop_ = d.top();
-        filled_ = 0;
-    }
-    void Put(int y, const QRgb* row)
-    {
-        const std::size_t bytes = std::size_t(d_.width()) * sizeof(QRgb);
-        if (bits_) {
-            std::memcpy(bits_ + qsizetype(y + shift_.y()) * stride_ + d_.left() + shift_.x(), row, bytes);
-            return;
-        }
-        std::memcpy(band_.scanLine(filled_++), row, bytes);
-        if (filled_ == band_.height())
-            Flush();
-    }
-    void End()
-    {
-        if (!bits_)
-            Flush();
-    }
-
-private:
-    void Flush()
-    {
-        if (filled_ == 0)
-            return;
-        // The band's pixels are device pixels: drawn one to one, nearest as no smoothing asks.
-        painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter_.drawImage(QRectF(d_.left() / ratio_, bandTop_ / ratio_, d_.width() / ratio_,
-                                  filled_ / ratio_),
-                           band_, QRectF(0, 0, d_.width(), filled_));
-        bandTop_ += filled_;
-        filled_ = 0;
-    }
-
-    QPainter& painter_;
-    QImage& band_;
-    qreal ratio_;
-    QRgb* bits_ = nullptr;
-    qsizetype stride_ = 0;
-    QPoint shift_;
-    QRect reach_;
-    QRect d_;
-    int bandTop_ = 0, filled_ = 0;
-};
 
 void Magnified::Paint(QPainter& painter, QSize size, const QImage& image, QSize canvas,
                       const ViewTransform& view, const QRegion& region,
@@ -95,7 +102,7 @@ void Magnified::Paint(QPainter& painter, QSize size, const QImage& image, QSize 
 {
     const qreal ratio = painter.device()->devicePixelRatioF();
     const DeviceBlocks blocks(view, ratio);
-    Rows rows(painter, band_, ratio);
+    DeviceRows rows(painter, band_);
     // Only the device pixels that are the control's own, and of those only what Qt asks for.
     const QRect own(0, 0, int(std::floor(size.width() * ratio + 1e-6)),
                     int(std::floor(size.height() * ratio + 1e-6)));
@@ -110,7 +117,7 @@ void Magnified::Paint(QPainter& painter, QSize size, const QImage& image, QSize 
         PaintDevice(rows, d, image, canvas, blocks, grid, layers, background);
 }
 
-void Magnified::PaintDevice(Rows& rows, const QRect& d, const QImage& image, QSize canvas,
+void Magnified::PaintDevice(DeviceRows& rows, const QRect& d, const QImage& image, QSize canvas,
                             const DeviceBlocks& blocks, bool grid,
                             std::initializer_list<OverlayPaint::Layer> layers, QRgb background)
 {
@@ -118,8 +125,9 @@ void Magnified::PaintDevice(Rows& rows, const QRect& d, const QImage& image, QSi
     rows.Begin(d);
     const QRect inner = d & blocks.ToDevice(QRect(QPoint(), canvas));
     blank_.assign(width, background);
+    int y = d.top();
     if (inner.isEmpty()) {
-        for (int y = d.top(); y <= d.bottom(); ++y)
+        for (; y <= d.bottom(); ++y)
             rows.Put(y, blank_.data());
         return rows.End();
     }
@@ -131,9 +139,10 @@ void Magnified::PaintDevice(Rows& rows, const QRect& d, const QImage& image, QSi
         spans_.push_back({std::max(blocks.Column(k), inner.left()) - d.left(),
                           std::min(end, inner.right() + 1) - d.left(), end - 1 <= inner.right()});
     }
+    const std::size_t from = std::size_t(inner.left() - d.left()), to = std::size_t(inner.right() + 1 - d.left());
+    // Beside the canvas the rows keep the window's colour.
     row_.assign(width, background);
     gridRow_.assign(width, background);
-    int y = d.top();
     for (; y < inner.top(); ++y)
         rows.Put(y, blank_.data());
     const int j0 = blocks.RowAt(inner.top()), j1 = blocks.RowAt(inner.bottom());
@@ -144,37 +153,62 @@ void Magnified::PaintDevice(Rows& rows, const QRect& d, const QImage& image, QSi
                              [](const QRect& run, int row) { return run.bottom() < row; })
             - layer.runs->begin()));
     for (int j = j0; j <= j1; ++j) {
-        Compose(image, j, k0, layers);
-        const int end = blocks.Row(j + 1);
-        const bool edgeShows = grid && end - 1 <= inner.bottom();
-        for (std::size_t i = 0; i < spans_.size(); ++i) {
-            const Span& s = spans_[i];
-            const QRgb c = pixels_[i];
-            std::fill(row_.begin() + s.from, row_.begin() + s.to, c);
-            if (grid && s.edge)
-                row_[std::size_t(s.to - 1)] = c ^ GridFlip;
-            if (edgeShows)
-                std::fill(gridRow_.begin() + s.from, gridRow_.begin() + s.to, c ^ GridFlip);
+        const int end = blocks.Row(j + 1), last = std::min(end, inner.bottom() + 1);
+        // The block's row is made once, in the cache, and copied to each of its device rows.
+        QRgb* first = row_.data();
+        // The next row's pixels are fetched from memory while this one is written.
+        if (j < j1) {
+            const auto* next = reinterpret_cast<const char*>(image.constScanLine(j + 1) + 4 * k0);
+            for (std::size_t b = 0; b < 4 * spans_.size(); b += 64)
+                __builtin_prefetch(next + b);
         }
-        const int last = std::min(end, inner.bottom() + 1);
+        Expand(Compose(image, j, k0, layers), first, blocks.WholeSide(), grid);
+        const bool edgeShows = grid && end - 1 <= inner.bottom();
+        if (edgeShows) {
+            // The grid's row: every pixel of the canvas flipped, those on the grid's columns
+            // already are.
+            for (std::size_t x = from; x < to; ++x)
+                gridRow_[x] = first[x] ^ GridFlip;
+            for (const Span& s : spans_)
+                if (s.edge)
+                    gridRow_[std::size_t(s.to - 1)] = first[s.to - 1];
+        }
         for (; y < last; ++y)
-            rows.Put(y, edgeShows && y == end - 1 ? gridRow_.data() : row_.data());
+            rows.Put(y, edgeShows && y == end - 1 ? gridRow_.data() : first);
     }
     for (; y <= d.bottom(); ++y)
         rows.Put(y, blank_.data());
     rows.End();
 }
 
-void Magnified::Compose(const QImage& image, int j, int k0,
-                        std::initializer_list<OverlayPaint::Layer> layers)
+void Magnified::Expand(const QRgb* colours, QRgb* row, int side, bool grid) const
 {
     const std::size_t count = spans_.size();
-    pixels_.resize(count);
+    const auto fill = [&](std::size_t k) { std::fill(row + spans_[k].from, row + spans_[k].to, colours[k]); };
+    // The first and last blocks may be cut by the rectangle; those between are whole.
+    if (side > 0 && count > 2) {
+        fill(0);
+        Blocks(colours + 1, count - 2, side, row + spans_[1].from);
+        fill(count - 1);
+    } else {
+        for (std::size_t k = 0; k < count; ++k)
+            fill(k);
+    }
+    if (grid)
+        for (const Span& s : spans_)
+            if (s.edge)
+                row[s.to - 1] ^= GridFlip;
+}
+
+const QRgb* Magnified::Compose(const QImage& image, int j, int k0,
+                               std::initializer_list<OverlayPaint::Layer> layers)
+{
+    const std::size_t count = spans_.size();
     const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(j)) + k0;
-    std::copy_n(source, count, pixels_.begin());
     const int k1 = k0 + int(count) - 1;
     // The rows come down the rectangle, so each layer's first run that can reach them only
-    // moves on; the runs of one band share its rows.
+    // moves on; the runs of one band share its rows. A row no overlay crosses is the image's.
+    const QRgb* colours = source;
     std::size_t n = 0;
     for (const OverlayPaint::Layer& layer : layers) {
         const Runs& runs = *layer.runs;
@@ -187,8 +221,14 @@ void Magnified::Compose(const QImage& image, int j, int k0,
         const int top = runs[first].top();
         for (std::size_t k = first; k < runs.size() && runs[k].top() == top; ++k) {
             const int from = std::max(runs[k].left(), k0), to = std::min(runs[k].right(), k1);
-            if (from <= to)
-                std::fill(pixels_.begin() + (from - k0), pixels_.begin() + (to - k0 + 1), colour);
+            if (from > to)
+                continue;
+            if (colours == source) {
+                pixels_.assign(source, source + count);
+                colours = pixels_.data();
+            }
+            std::fill(pixels_.begin() + (from - k0), pixels_.begin() + (to - k0 + 1), colour);
         }
     }
+    return colours;
 }

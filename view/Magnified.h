@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/DeviceRows.h"
 #include "view/OverlayPaint.h"
 #include "view/ViewTransform.h"
 
@@ -31,15 +32,15 @@ public:
                std::initializer_list<OverlayPaint::Layer> layers, QRgb background);
 
 private:
-    // Where the device rows go: straight into the image the painter paints on, or into a band
-    // of rows that the painter draws as it fills.
-    class Rows;
-    void PaintDevice(Rows& rows, const QRect& d, const QImage& image, QSize canvas,
+    void PaintDevice(DeviceRows& rows, const QRect& d, const QImage& image, QSize canvas,
                      const DeviceBlocks& blocks, bool grid,
                      std::initializer_list<OverlayPaint::Layer> layers, QRgb background);
-    // Canvas row j's columns k0.. from the image, the overlays' pixels on top.
-    void Compose(const QImage& image, int j, int k0,
-                 std::initializer_list<OverlayPaint::Layer> layers);
+    // The canvas row's colours across its device columns, blocks of `side` device pixels when
+    // that is whole (else 0), each block's last column in the grid's colour when asked.
+    void Expand(const QRgb* colours, QRgb* row, int side, bool grid) const;
+    // Canvas row j's colours from column k0 on: the image's, the overlays' pixels on top.
+    const QRgb* Compose(const QImage& image, int j, int k0,
+                        std::initializer_list<OverlayPaint::Layer> layers);
 
     // Of the rectangle being painted: each visible canvas column's device columns, from its
     // first to past its last, and whether its block's last column shows.
@@ -51,5 +52,5 @@ private:
     std::vector<std::size_t> firsts_; // of each layer, its first run not yet passed
     std::vector<QRgb> pixels_;        // of a canvas row
     std::vector<QRgb> row_, gridRow_, blank_; // device rows
-    QImage band_;
+    QImage band_; // for a painter whose pixels cannot be written directly
 };

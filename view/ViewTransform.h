@@ -46,6 +46,8 @@ public:
 
     // The device pixel of the canvas's corner.
     QPoint Origin() const { return origin_; }
+    // The device pixels of every block's side when that is whole, else 0.
+    int WholeSide() const { return whole_ ? int(side_) : 0; }
     // Where column (row) k's block begins; the next one's beginning ends it.
     int Column(int k) const { return origin_.x() + Edge(k); }
     int Row(int k) const { return origin_.y() + Edge(k); }

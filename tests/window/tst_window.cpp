@@ -367,6 +367,60 @@ private slots:
         QVERIFY2(m.isEmpty(), qPrintable(m));
     }
 
+    // The zoom keys, a stroke drawn zoomed that shows under the pointer's path and is a third
+    // of its length on the canvas, saved, and back at 1:1 where it was drawn.
+    void zoomKeysAndDrawingZoomed()
+    {
+        const QString name = session_->Title().value_or("?").section(" - ", 0, 0);
+        QVERIFY2(session_->Hover({100, 100}), qPrintable(session_->error()));
+        QVERIFY2(session_->Keys("ctrl+plus"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(name + " - 640x480 - 200%"), qPrintable(session_->error()));
+        QVERIFY2(session_->Keys("ctrl+equal"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(name + " - 640x480 - 300%"), qPrintable(session_->error()));
+        if (bus_->running()) {
+            QString why;
+            QVERIFY2(StartScreenReader(why), qPrintable(why));
+            const QList<Atspi::Entry> tree = atspi_->Walk(app_);
+            const Atspi::Entry* canvas = Atspi::Find(tree, "canvas", "Canvas");
+            QVERIFY(canvas);
+            QCOMPARE(atspi_->Description(canvas->node), QStringLiteral("Zoom 300%"));
+        }
+        // Right 120 window pixels, then down 60: 40 and 20 canvas pixels.
+        const QList<QPoint> path{{41, 62}, {161, 62}, {161, 122}};
+        QVERIFY2(session_->Keys("d"), qPrintable(session_->error()));
+        QVERIFY2(session_->Stroke(path, Red), qPrintable(session_->error()));
+        QString m = session_->WaitForScreen({{{101, 62}, Red}, {{161, 92}, Red}, {{101, 72}, 0x0080FF}});
+        QVERIFY2(m.isEmpty(), qPrintable("zoomed: " + m));
+
+        const QString saved = dir_.filePath("zoomed.bmp");
+        QVERIFY2(session_->SaveAs(saved), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(saved + " - 640x480 - 300%"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForDialogToClose(), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForFocus(), qPrintable(session_->error()));
+        const QImage picture = QImage(saved, "bmp").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(picture.size(), Map::Canvas);
+        QRect red;
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if ((picture.pixel(x, y) & 0xFFFFFF) == Red) {
+                    red |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+        QCOMPARE(red.size(), QSize(41, 21));
+        QCOMPARE(count, 41 + 20);
+        const QList<Probe> drawn{{red.topLeft(), Red},   {red.topRight(), Red},
+                                 {red.bottomRight(), Red}, {red.center(), 0x0080FF},
+                                 {red.bottomLeft(), 0x0080FF}};
+        m = Mismatch(Sampler(picture), drawn);
+        QVERIFY2(m.isEmpty(), qPrintable("saved: " + m));
+
+        QVERIFY2(session_->Keys("ctrl+0"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(saved + " - 640x480"), qPrintable(session_->error()));
+        m = session_->WaitForScreen(drawn);
+        QVERIFY2(m.isEmpty(), qPrintable("back at 1:1: " + m));
+    }
+
     // As a window manager's close button and Alt+F4 ask, with a screen reader listening where
     // there is a session bus.
     void aCloseRequestEndsTheProgram()
