@@ -1,3 +1,4 @@
+#include "app/FirstFrame.h"
 #include "app/Form1.h"
 #include "panel/icons/AppIcon.h"
 #include "panel/QtDialogHost.h"
@@ -14,12 +15,13 @@ int main(int argc, char* argv[])
     QApplication app(qtArgc, argv);
     // Lets the desktop match the window to its entry, daub.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("daub"));
-    QApplication::setWindowIcon(AppIcon());
     QtDialogHost dialogs;
     Form1 form(dialogs);
     form.Form_Load(Form1::CommandLineText(arguments));
     form.show();
     // A window just started takes the keyboard, with a window manager or without one.
     form.activateWindow();
+    // Painting the icon at every size waits until the window is up.
+    AfterFirstFrame(form, [] { QApplication::setWindowIcon(AppIcon()); });
     return app.exec();
 }

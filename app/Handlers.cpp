@@ -78,11 +78,11 @@ FileContext Form1::Files() { return {this, cd_, dialogs_, document_}; }
 
 void Form1::ShowOutcome(const FileOutcome& outcome)
 {
-    if (!outcome.message.isEmpty())
-        dialogs_.Message(this, outcome.message);
     if (outcome.name)
         Form_Resize();
     ui_.Picture1->Refresh();
+    if (!outcome.message.isEmpty())
+        dialogs_.Message(this, outcome.message);
 }
 
 void Form1::Picture2_MouseDown(std::int16_t, std::int16_t, float X, float Y)

@@ -49,7 +49,8 @@ bool Form1::Form_Load(const QString& commandLine)
         std::fprintf(stderr, "daub: %s\n", qPrintable(startupMessage_));
         return false;
     }
-    if (!document_.StartWith(std::move(picture.image))) {
+    // No picture named leaves the canvas as start-up made it, blank.
+    if (!picture.image.isNull() && !document_.StartWith(std::move(picture.image))) {
         startupMessage_ = QStringLiteral("Could not open %1: there is not enough memory for it")
                               .arg(DisplayPath(commandLine));
         return false;
@@ -57,5 +58,6 @@ bool Form1::Form_Load(const QString& commandLine)
     ui_.Picture1->Refresh();
 
     document_.SetDocName(commandLine.isEmpty() ? QStringLiteral("Untitled 1") : commandLine);
+    startupMessage_ = picture.notice;
     return true;
 }

@@ -1,5 +1,7 @@
 // Preloaded into a program under measurement: once the first paint of its window has reached
-// the window system, it prints "first-paint <steady clock ns> <resident bytes>" and quits.
+// the window system it notes the moment, and once start-up has settled (what the program put off
+// until after its first frame included) it prints "first-paint <steady clock ns> <resident
+// bytes>" and quits.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -24,14 +26,22 @@ long long ResidentBytes()
     return 0;
 }
 
-void Report()
+// Long enough for what a program does right after its first frame, for ours and the limit alike.
+constexpr int SettleMs = 300;
+
+void Report(long long painted)
+{
+    std::printf("first-paint %lld %lld\n", painted, ResidentBytes());
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
+
+void Painted()
 {
     QGuiApplication::sync();
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::printf("first-paint %lld %lld\n",
-                static_cast<long long>(std::chrono::nanoseconds(now).count()), ResidentBytes());
-    std::fflush(stdout);
-    QCoreApplication::exit(0);
+    const long long painted = std::chrono::nanoseconds(now).count();
+    QTimer::singleShot(SettleMs, qApp, [painted] { Report(painted); });
 }
 
 class FirstPaintWatch final : public QObject {
@@ -44,7 +54,7 @@ protected:
         if (event->type() == QEvent::Paint && !seen_ && watched->isWidgetType()) {
             seen_ = true;
             // Runs once the paint pass that began here has painted every widget and flushed.
-            QTimer::singleShot(0, qApp, Report);
+            QTimer::singleShot(0, qApp, Painted);
         }
         return false;
     }

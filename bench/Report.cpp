@@ -93,9 +93,13 @@ int RunAndReport(int argc, char** argv, const std::function<std::vector<Row>(con
     for (const Row& row : rows(reporter.medians)) {
         const double scale = Scale(row.unit);
         const char* suffix = Suffix(row.unit);
-        std::printf("%s\t%.3g %s\t%.3g %s\t%.2f\t%s\n", row.name.c_str(), row.ours * scale, suffix,
-                    row.limit * scale, suffix, row.limit > 0 ? row.ours / row.limit : 0.0,
-                    row.target.c_str());
+        char compared[64];
+        if (row.difference)
+            std::snprintf(compared, sizeof compared, "%+.2f %s", (row.ours - row.limit) * scale, suffix);
+        else
+            std::snprintf(compared, sizeof compared, "%.2f", row.limit > 0 ? row.ours / row.limit : 0.0);
+        std::printf("%s\t%.3g %s\t%.3g %s\t%s\t%s\n", row.name.c_str(), row.ours * scale, suffix,
+                    row.limit * scale, suffix, compared, row.target.c_str());
     }
     std::fflush(stdout);
     return reporter.failed ? 1 : 0;

@@ -25,9 +25,12 @@ struct Row {
     double limit = 0;
     Unit unit = Unit::Milliseconds;
     std::string target; // "<= 1.3", or what is only printed
+    // The fourth column shows ours less the limit, in the unit, instead of their ratio.
+    bool difference = false;
 };
 
 // Runs the registered benchmarks with the command line's Google Benchmark flags (their
 // repetitions interleaved at random unless told otherwise), then prints the rows made from the
-// medians, tab-separated: name, ours, limit, ratio, target. Returns the exit status.
+// medians, tab-separated: name, ours, limit, ratio (or difference), target. Returns the exit
+// status.
 int RunAndReport(int argc, char** argv, const std::function<std::vector<Row>(const Medians&)>& rows);

@@ -22,7 +22,7 @@ namespace {
 
 struct Started {
     double seconds = 0; // from the spawn to the first paint
-    double resident = 0; // bytes resident then
+    double resident = 0; // bytes resident once start-up has settled
 };
 
 // Starts the program with the first-paint probe preloaded and waits for its report.
@@ -118,12 +118,12 @@ int main(int argc, char** argv)
 
     return RunAndReport(argc, argv, [](const Medians& m) {
         using U = Row::Unit;
-        // The bare window plus the one 640 x 480 canvas image the program cannot do without.
-        const double canvas = 640.0 * 480 * 4;
+        Row memory{"Resident memory once started, above the bare window", CounterOf(m, "daub", "resident"),
+                   CounterOf(m, "bare", "resident"), U::MiB, "<= +2 MiB"};
+        memory.difference = true;
         return std::vector<Row>{
-            {"Start-up to first paint", SecondsOf(m, "daub"), SecondsOf(m, "bare"), U::Milliseconds, "<= 1.2"},
-            {"Resident memory after start-up", CounterOf(m, "daub", "resident"),
-             CounterOf(m, "bare", "resident") + canvas, U::MiB, "<= 1.2"},
+            {"Start-up to first paint", SecondsOf(m, "daub"), SecondsOf(m, "bare"), U::Milliseconds, "<= 1.05"},
+            memory,
         };
     });
 }

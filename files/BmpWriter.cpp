@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 
 namespace {
 
 constexpr int HeaderBytes = 14 + 40;
 // Large writes are cheap to make and to commit; this many bytes of rows go in each.
 constexpr qsizetype BandBytes = qsizetype(1) << 20;
+// The bands packed ahead of the one being written, and that one.
+constexpr int Slots = 3;
 
 void Put(uchar* at, quint16 value) { qToLittleEndian(value, at); }
 void Put(uchar* at, quint32 value) { qToLittleEndian(value, at); }
@@ -75,19 +79,55 @@ BmpWritten WriteBmp24(const QImage& picture, QSize size, const ByteSink& sink)
         return BmpWritten::SinkRefused;
 
     const int bandRows = int(std::clamp<qsizetype>(BandBytes / rowBytes, 1, height));
+    const int bands = (height + bandRows - 1) / bandRows;
+    const std::size_t bandBytes = std::size_t(rowBytes) * std::size_t(bandRows);
+    const int inRing = std::min(bands, Slots);
     // Zeroed once, so that the padding at each row's end stays zero.
-    const std::unique_ptr<uchar[]> band(new (std::nothrow) uchar[std::size_t(rowBytes) * std::size_t(bandRows)]());
-    if (!band)
+    const std::unique_ptr<uchar[]> ring(new (std::nothrow) uchar[bandBytes * std::size_t(inRing)]());
+    if (!ring)
         return BmpWritten::NoMemory;
-    for (int y = height - 1; y >= 0;) {
-        uchar* to = band.get();
-        int rows = 0;
-        for (; rows < bandRows && y >= 0; ++rows, --y, to += rowBytes)
+    // Band k holds the rows from the bottom up, in slot k modulo their count.
+    const auto pack = [&](int k) {
+        uchar* to = ring.get() + bandBytes * std::size_t(k % inRing);
+        const int top = std::max(height - 1 - (k + 1) * bandRows, -1);
+        for (int y = height - 1 - k * bandRows; y > top; --y, to += rowBytes)
             PackRow(reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), width, to);
-        if (!sink(band.get(), rows * rowBytes))
+    };
+    const auto rowsOf = [&](int k) { return std::min(bandRows, height - k * bandRows); };
+    if (bands == 1) {
+        pack(0);
+        return sink(ring.get(), rowsOf(0) * rowBytes) ? BmpWritten::Whole : BmpWritten::SinkRefused;
+    }
+
+    // A thread of its own packs the bands a few ahead of the sink, so that the packing and
+    // the system's copying into the file go on at the same time.
+    std::atomic<int> packed{0}, taken{0};
+    std::jthread packer([&] {
+        for (int k = 0; k < bands; ++k) {
+            for (int t = taken.load(); k - t >= inRing; t = taken.load())
+                taken.wait(t);
+            if (taken.load() > bands)
+                return; // the sink refused
+            pack(k);
+            packed.store(k + 1);
+            packed.notify_one();
+        }
+    });
+    for (int k = 0; k < bands; ++k) {
+        for (int p = packed.load(); p <= k; p = packed.load())
+            packed.wait(p);
+        const bool took = sink(ring.get() + bandBytes * std::size_t(k % inRing), rowsOf(k) * rowBytes);
+        taken.store(took ? k + 1 : bands + inRing + 1);
+        taken.notify_one();
+        if (!took)
             return BmpWritten::SinkRefused;
     }
     return BmpWritten::Whole;
+}
+
+qint64 Bmp24FileBytes(QSize size)
+{
+    return HeaderBytes + (qint64(size.width()) * 3 + 3) / 4 * 4 * size.height();
 }
 
 bool WriteBmp24(const QImage& picture, QIODevice& device)

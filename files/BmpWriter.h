@@ -15,5 +15,7 @@ enum class BmpWritten { Whole, Empty, NoMemory, SinkRefused };
 // bottom row first, a band of rows at a time. An RGB32 or ARGB32 picture is read in place (its
 // alpha dropped); others are converted first.
 BmpWritten WriteBmp24(const QImage& picture, QSize size, const ByteSink& sink);
+// The bytes of the file that writes a picture of that size.
+qint64 Bmp24FileBytes(QSize size);
 // The whole picture, in any format, to a device; false when the device would not take it all.
 bool WriteBmp24(const QImage& picture, QIODevice& device);

@@ -2,6 +2,7 @@
 
 #include "files/GifLayout.h"
 #include "files/JpegLayout.h"
+#include "files/LeastBytes.h"
 #include "files/PictureLoader.h"
 
 #include <QImageReader>
@@ -59,7 +60,8 @@ void PlanGif(DecodePlan& plan, int fd)
 
 } // namespace
 
-DecodePlan PlanDecoding(const QByteArray& format, QImageReader& reader, int fd, QSize canvas)
+DecodePlan PlanDecoding(const QByteArray& format, QImageReader& reader, int fd, qint64 fileSize,
+                        QSize canvas)
 {
     DecodePlan plan;
     // A top-down bitmap tells its height as negative.
@@ -80,6 +82,11 @@ DecodePlan PlanDecoding(const QByteArray& format, QImageReader& reader, int fd, 
     }
     if (plan.refusal.isEmpty() && plan.decodingBytes > MaxPictureBytes)
         plan.refusal = QStringLiteral("the picture is too large (%1 x %2 pixels)")
+                           .arg(plan.size.width())
+                           .arg(plan.size.height());
+    // Before the decoder allocates the picture, which it would only find it cannot fill.
+    if (plan.refusal.isEmpty() && fileSize < LeastFileBytes(format, fd))
+        plan.refusal = QStringLiteral("the file is too short for the %1 x %2 pixels it claims")
                            .arg(plan.size.width())
                            .arg(plan.size.height());
     return plan;

@@ -16,7 +16,9 @@ struct DecodePlan {
     QString refusal;          // why the picture is not to be decoded at all
 };
 
-// Plans the decoding of a file in `format` ("bmp", "dib", "jpeg", "gif", "png") whose
-// header the reader has read, for a canvas of `canvas` pixels (all of the picture when the
-// size is not valid). Reads the markers of a JPEG and the first frame of a GIF through `fd`.
-DecodePlan PlanDecoding(const QByteArray& format, QImageReader& reader, int fd, QSize canvas);
+// Plans the decoding of a file of `fileSize` bytes in `format` ("bmp", "dib", "jpeg", "gif",
+// "png") whose header the reader has read, for a canvas of `canvas` pixels (all of the picture
+// when the size is not valid). Reads the markers of a JPEG, the first frame of a GIF and the
+// header of a bitmap or PNG through `fd`.
+DecodePlan PlanDecoding(const QByteArray& format, QImageReader& reader, int fd, qint64 fileSize,
+                        QSize canvas);

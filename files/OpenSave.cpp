@@ -48,5 +48,5 @@ FileOutcome OpenPictureFile(FileContext& ctx, const QString& path)
     if (!picture.ok())
         return {std::nullopt,
                 QStringLiteral("Could not open %1: %2").arg(DisplayPath(path), picture.error)};
-    return {path, {}};
+    return {path, picture.notice};
 }

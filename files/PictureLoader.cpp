@@ -1,7 +1,9 @@
 #include "files/PictureLoader.h"
 
+#include "core/NativePath.h"
 #include "files/BmpReading.h"
 #include "files/DecodePlan.h"
+#include "files/EndWatch.h"
 #include "files/PictureFile.h"
 
 #include <QFile>
@@ -10,7 +12,7 @@
 
 namespace {
 
-LoadedPicture Failure(const QString& reason) { return {QImage(), reason}; }
+LoadedPicture Failure(const QString& reason) { return {QImage(), reason, QString()}; }
 
 const QString Damaged = QStringLiteral("the picture is damaged or incomplete");
 const QString NoMemory = QStringLiteral("not enough memory to open the picture");
@@ -106,11 +108,12 @@ LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas)
     if (format.isEmpty())
         return Failure(QStringLiteral("not a BMP, DIB, JPEG, GIF or PNG picture"));
     const bool bitmap = format == "bmp" || format == "dib";
-    // The bitmap decoder leaves unset what the file lacks: a read it cannot finish tells.
+    // The bitmap decoder leaves unset what the file lacks, and the JPEG and GIF decoders make
+    // it up; the PNG decoder fails by itself.
     EndWatch watch(file);
-    QImageReader reader(bitmap ? static_cast<QIODevice*>(&watch) : &file, format);
+    QImageReader reader(format != "png" ? static_cast<QIODevice*>(&watch) : &file, format);
     reader.setAutoDetectImageFormat(false);
-    const DecodePlan plan = PlanDecoding(format, reader, fd, canvas);
+    const DecodePlan plan = PlanDecoding(format, reader, fd, opened.size, canvas);
     if (!plan.refusal.isEmpty())
         return Failure(plan.refusal);
     if (plan.decoderClips && plan.part.isValid())
@@ -118,10 +121,11 @@ LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas)
     reader.setAllocationLimit(plan.allocationMiB > 0 ? plan.allocationMiB : int(MaxPictureBytes >> 20) + 1);
 
     QImage decoded;
+    watch.ForgetPastEnd();
     if (!reader.read(&decoded) || decoded.isNull())
         return Failure(reader.error() == QImageReader::InvalidDataError ? Damaged
                                                                         : reader.errorString());
-    if (watch.RanOut())
+    if (bitmap && watch.RanShort())
         return Failure(Damaged);
 
     const QSize part = canvas.isValid() ? canvas.expandedTo(QSize(1, 1)) : decoded.size();
@@ -133,5 +137,9 @@ LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas)
         if (const BmpRle rle = ReadBmpRle(fd, opened.size, format == "bmp");
             rle.found && !FillRleGaps(fd, rle, image, ToQRgb(background)))
             return Failure(NoMemory);
-    return {std::move(image), QString()};
+    LoadedPicture loaded{std::move(image), QString(), QString()};
+    if (!bitmap && watch.ReadPastEnd())
+        loaded.notice = QStringLiteral("%1 ended early: only part of the picture could be read.")
+                            .arg(DisplayPath(path));
+    return loaded;
 }

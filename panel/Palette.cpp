@@ -10,6 +10,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 Palette::Palette(double twipsPerPixel, QWidget* parent)
     : QWidget(parent), surface_(QSize(1, 1), FromQColor(palette().color(QPalette::Window)),
                                 twipsPerPixel)
@@ -22,8 +24,11 @@ Palette::Palette(double twipsPerPixel, QWidget* parent)
 
 void Palette::SetHeight(int pixels)
 {
-    surface_.Resize(QSize(width(), pixels));
-    resize(surface_.Size());
+    // The panel cuts the palette off at its lower edge: no rows are kept for what never shows.
+    const QWidget* panel = parentWidget();
+    const int rows = std::max(pixels, 1);
+    surface_.Resize(QSize(width(), panel ? std::clamp(panel->height() - y(), 1, rows) : rows));
+    resize(width(), pixels);
     Refresh();
 }
 

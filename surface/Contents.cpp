@@ -15,13 +15,19 @@ void ShownRows::Uncover(QImage& image, QSize size, QRgb background)
     }
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    for (int y = from; y < rows; ++y) {
-        int& shown = rows_[std::size_t(y)];
-        if (shown >= target)
-            continue;
-        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-        std::fill(line + shown, line + target, background);
-        shown = target;
+    for (int y = from; y < rows;) {
+        const int shown = rows_[std::size_t(y)];
+        int end = y + 1;
+        while (end < rows && rows_[std::size_t(end)] == shown)
+            ++end;
+        // Rows that show as much are one block, filled as Qt fills a whole image.
+        if (shown < target) {
+            QImage block(bits + y * stride + qsizetype(shown) * 4, target - shown, end - y, stride,
+                         QImage::Format_RGB32);
+            block.fill(background);
+            std::fill(rows_.begin() + y, rows_.begin() + end, target);
+        }
+        y = end;
     }
     if (from == 0)
         known_ = QSize(target, rows);

@@ -31,6 +31,9 @@ int Roomy(int asked, int had)
 {
     if (asked <= had)
         return had;
+    // A jump past the room is a new size, not a window growing by steps: it gets what it asks.
+    if (asked > had * Surface::Room)
+        return Padded(asked);
     return Padded(int(std::min(std::ceil(asked * Surface::Room), double(std::numeric_limits<int>::max() / 8))));
 }
 

@@ -40,7 +40,12 @@ public:
         const std::optional<QString> reply = Next(fileNames);
         return reply == Enter ? request.fileName : reply;
     }
-    void Message(QWidget*, const QString& text) override { messages << text; }
+    void Message(QWidget*, const QString& text) override
+    {
+        messages << text;
+        if (whileShown)
+            whileShown();
+    }
     bool Ask(QWidget*, const QString& question) override
     {
         questions << question;

@@ -3,8 +3,11 @@
 // title before and after, each message shown, whether the canvas kept its pixels, and then every
 // entry of the nearest existing folder above the path with the bytes of each file, for tests
 // whose folder only this process can see.
-// Usage: save_helper [--file-size-limit BYTES] PATH
+// Usage: save_helper [--file-size-limit BYTES] [--stop-past BYTES] [--as-nobody]
+//                    [--no-unnamed-files] PATH
+// (SaveLimits.h says what each option does.)
 
+#include "SaveLimits.h"
 #include "ScriptedDialogs.h"
 #include "app/Form1.h"
 #include "panel/Toolbar.h"
@@ -15,10 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -39,23 +40,31 @@ QDir NearestFolderAbove(const QString& path)
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.size() == 3 && args[0] == "--file-size-limit") {
-        const rlim_t bytes = args[1].toULongLong();
-        const rlimit limit{bytes, bytes};
-        // Past the limit a write fails with EFBIG instead of the process being killed.
-        if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            std::perror("save_helper: limiting the file size");
-            return 2;
-        }
-        args = args.mid(2);
+    // Taken before Qt starts, so that all of the program runs under them.
+    int arg = 1;
+    for (; arg + 1 < argc; ++arg) {
+        const QByteArray option = argv[arg];
+        bool done = true;
+        if (option == "--file-size-limit")
+            done = limits::FileSizeLimit(std::strtoull(argv[++arg], nullptr, 10));
+        else if (option == "--stop-past")
+            done = limits::StopPast(std::strtoull(argv[++arg], nullptr, 10));
+        else if (option == "--as-nobody")
+            done = limits::BecomeNobody();
+        else if (option == "--no-unnamed-files")
+            done = limits::NoUnnamedFiles();
+        else
+            break;
+        if (!done)
+            return 3;
     }
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: save_helper [--file-size-limit BYTES] PATH\n");
+    if (arg + 1 != argc) {
+        std::fprintf(stderr, "usage: save_helper [--file-size-limit BYTES] [--stop-past BYTES] "
+                             "[--as-nobody] [--no-unnamed-files] PATH\n");
         return 2;
     }
-    const QString path = args[0];
+    QApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[arg]);
 
     ScriptedDialogs dialogs;
     Form1 form(dialogs);

@@ -53,6 +53,7 @@ private slots:
         QTest::addRow("seven wide, a packed group and a tail") << QSize(7, 4);
         QTest::addRow("643 wide") << QSize(643, 9);
         QTest::addRow("taller than one band of rows") << QSize(1000, 400);
+        QTest::addRow("more bands than are packed ahead") << QSize(1001, 2000);
     }
     void matchesQtsWriter()
     {
@@ -85,6 +86,16 @@ private slots:
         const ByteSink refuses = [](const uchar*, qsizetype) { return false; };
         QCOMPARE(WriteBmp24(buffer, QSize(6, 4), refuses), BmpWritten::SinkRefused);
         QCOMPARE(WriteBmp24(buffer, QSize(0, 4), sink), BmpWritten::Empty);
+    }
+
+    // A sink that refuses part-way hears of nothing after, and the packing ahead stops.
+    void refusalPartWayEndsTheWriting()
+    {
+        const QImage image = Pixels(QSize(2000, 1500), QImage::Format_RGB32, 7);
+        int calls = 0;
+        const ByteSink refusesTheThird = [&calls](const uchar*, qsizetype) { return ++calls < 3; };
+        QCOMPARE(WriteBmp24(image, image.size(), refusesTheThird), BmpWritten::SinkRefused);
+        QCOMPARE(calls, 3);
     }
 
     void reportsADeviceThatRefuses()

@@ -95,7 +95,9 @@ private slots:
         QVERIFY(fixtures::Write(path, bytes));
         const LoadedPicture loaded = LoadPicture(path, White);
         if (!loaded.ok() && mayRefuse) {
-            QCOMPARE(loaded.error, QStringLiteral("the picture is damaged or incomplete"));
+            QVERIFY2(loaded.error == QStringLiteral("the picture is damaged or incomplete")
+                         || loaded.error.startsWith(QStringLiteral("the file is too short for the ")),
+                     qPrintable(loaded.error));
             return;
         }
         QVERIFY2(loaded.ok(), qPrintable(loaded.error));

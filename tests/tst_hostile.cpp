@@ -74,7 +74,10 @@ class TestHostile : public QObject {
 
     QTemporaryDir dir;
     std::unique_ptr<FormFixture> f;
-    std::map<QString, std::pair<int, int>> counts; // loaded and refused, by kind of file
+    struct Tally {
+        int loaded = 0, toldEndedEarly = 0, refused = 0;
+    };
+    std::map<QString, Tally> counts; // by kind of file
 
     // A stroke that no picture on file has, so that any change to the canvas shows.
     void Scribble() const
@@ -166,11 +169,17 @@ private slots:
 
         const QStringList messages = f->dialogs.messages.mid(shown);
         QVERIFY2(messages.size() <= 1, qPrintable(messages.join('\n')));
-        const bool loaded = messages.isEmpty();
-        auto& [loads, refusals] = counts[kind];
-        ++(loaded ? loads : refusals);
+        // A picture whose file ends early shows what could be read, and says so.
+        const bool toldEndedEarly
+            = messages == QStringList{path + " ended early: only part of the picture could be read."};
+        const bool loaded = messages.isEmpty() || toldEndedEarly;
+        Tally& tally = counts[kind];
+        ++(loaded ? tally.loaded : tally.refused);
+        tally.toldEndedEarly += toldEndedEarly ? 1 : 0;
         if (outcome != Either)
             QCOMPARE(loaded, outcome == Loads);
+        if (outcome == Loads)
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
         if (loaded) {
             QCOMPARE(f->form->windowHandle()->title(), path + " - 640x480");
             QCOMPARE(f->surface().Image().size(), QSize(640, 480));
@@ -188,9 +197,10 @@ private slots:
     {
         int loaded = 0, refused = 0;
         for (const auto& [kind, tally] : counts) {
-            qInfo("  %-14s %4d loaded, %4d refused", qPrintable(kind), tally.first, tally.second);
-            loaded += tally.first;
-            refused += tally.second;
+            qInfo("  %-14s %4d loaded (%d told they ended early), %4d refused", qPrintable(kind),
+                  tally.loaded, tally.toldEndedEarly, tally.refused);
+            loaded += tally.loaded;
+            refused += tally.refused;
         }
         qInfo("%d files tried: %d loaded, %d refused", loaded + refused, loaded, refused);
         f.reset();

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "PaintWatch.h"
 #include "ScriptedDialogs.h"
+#include "app/FirstFrame.h"
 #include "app/Form1.h"
 #include "core/NativePath.h"
 #include "panel/Palette.h"
@@ -58,6 +59,8 @@ private slots:
         QCOMPARE(form.size(), QSize(694, 480));
         const Surface& canvas = form.document().surface();
         QCOMPARE(canvas.Image().size(), QSize(640, 480));
+        // The window's first size is no step of a growing window: no room is kept beyond it.
+        QCOMPARE(canvas.Buffer().size(), QSize(640, 480));
         QCOMPARE(form.ui().Picture1->size(), QSize(640, 480));
         QCOMPARE(canvas.Point(0, 0), loaded && !commandLine.isEmpty() ? RGB(255, 0, 0) : White);
         if (loaded && !commandLine.isEmpty()) {
@@ -226,6 +229,43 @@ private slots:
         const Colour background = FromQColor(form.ui().Picture2->palette().color(QPalette::Window));
         QCOMPARE(palette.Point(100, 1480), background);
         QCOMPARE(palette.Point(500, 1530), background);
+        // The panel cuts the palette off: no rows are kept below its edge.
+        const Form1::Controls& ui = form.ui();
+        QCOMPARE(palette.Size(), QSize(ui.Picture2->width(), ui.Frame1->height() - ui.Picture2->y()));
+    }
+
+    void workPutOffUntilTheFirstFrameRunsOnceAfterIt_data()
+    {
+        QTest::addColumn<int>("shown"); // 0 after the request, 1 before it, 2 never
+        QTest::addRow("asked before the window shows") << 0;
+        QTest::addRow("asked once it is on the screen") << 1;
+        QTest::addRow("a window that never shows gets it too") << 2;
+    }
+    void workPutOffUntilTheFirstFrameRunsOnceAfterIt()
+    {
+        QFETCH(int, shown);
+        QWidget window;
+        window.resize(100, 80);
+        const PaintWatch watch(window);
+        int runs = 0;
+        bool paintedBefore = false;
+        const auto work = [&] {
+            ++runs;
+            paintedBefore = !watch.painted().isEmpty();
+        };
+        if (shown == 1) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        AfterFirstFrame(window, work);
+        QCOMPARE(runs, 0);
+        if (shown == 0)
+            window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 5000);
+        QCOMPARE(paintedBefore, shown != 2);
+        window.update();
+        QTest::qWait(50);
+        QCOMPARE(runs, 1);
     }
 };
 

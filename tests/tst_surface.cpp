@@ -355,6 +355,35 @@ private slots:
         QVERIFY(s.Buffer().height() <= truth.height() * 3 / 2 + 16);
     }
 
+    void aJumpTakesWhatItAsksAStepTakesRoom_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::addColumn<QSize>("least");
+        QTest::addColumn<QSize>("most");
+        // The window's design size, then its first size: the canvas's start.
+        QTest::addRow("jump") << QSize(233, 300) << QSize(640, 480) << QSize(640, 480) << QSize(640, 480);
+        QTest::addRow("a pixel wider") << QSize(640, 480) << QSize(641, 480) << QSize(900, 480)
+                                       << QSize(962, 480);
+        QTest::addRow("a pixel taller") << QSize(640, 480) << QSize(640, 481) << QSize(640, 700)
+                                        << QSize(640, 722);
+    }
+    void aJumpTakesWhatItAsksAStepTakesRoom()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QFETCH(QSize, least);
+        QFETCH(QSize, most);
+        Surface s = Blank(1, 1);
+        QVERIFY(s.Resize(from));
+        QCOMPARE(s.Buffer().size(), from);
+        QVERIFY(s.Resize(to));
+        const QSize buffer = s.Buffer().size();
+        QVERIFY2(buffer.width() >= least.width() && buffer.height() >= least.height()
+                     && buffer.width() <= most.width() && buffer.height() <= most.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(buffer.width()).arg(buffer.height())));
+    }
+
     void twipsScale()
     {
         Surface s(QSize(4, 4), White, 15.0);

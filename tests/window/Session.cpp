@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "Child.h"
+#include "CloseRequest.h"
 #include "WindowMap.h"
 
 #include <QGuiApplication>
@@ -86,7 +87,9 @@ bool Session::Start(const QString& picture)
     if (!frame)
         return Did(false);
     frame_ = *frame;
-    return Rest();
+    // In from the corner: a window started where the last one was would find the pointer
+    // resting already, and a wait for it to move would never end.
+    return Did(xdo_.Move(frame_.topLeft())) && Rest();
 }
 
 bool Session::Stop()
@@ -98,6 +101,20 @@ bool Session::Stop()
         program_.kill();
         program_.waitForFinished(5000);
     }
+    return true;
+}
+
+bool Session::Close(int timeoutMs)
+{
+    if (program_.state() == QProcess::NotRunning)
+        return Fail("the program had ended before the close request");
+    QString why;
+    if (!RequestClose(options_.display, window_, why))
+        return Fail(why);
+    if (!program_.waitForFinished(timeoutMs))
+        return Fail(QStringLiteral("still running %1 ms after the close request").arg(timeoutMs));
+    if (program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
+        return Fail(QStringLiteral("ended with status %1 after the close request").arg(program_.exitCode()));
     return true;
 }
 

@@ -32,6 +32,8 @@ public:
     bool Start(const QString& picture);
     // Ends the program; false when it had already stopped by itself.
     bool Stop();
+    // Asks the window to close as a window manager does, and waits until the program has ended.
+    bool Close(int timeoutMs);
     // Why the last step failed.
     const QString& error() const { return error_; }
 

@@ -1,4 +1,5 @@
 #include "Atspi.h"
+#include "Closing.h"
 #include "Drawing.h"
 #include "Session.h"
 #include "SessionBus.h"
@@ -366,6 +367,30 @@ private slots:
         QVERIFY2(m.isEmpty(), qPrintable(m));
     }
 
+    // As a window manager's close button and Alt+F4 ask, with a screen reader listening where
+    // there is a session bus.
+    void aCloseRequestEndsTheProgram()
+    {
+        QString why;
+        QVERIFY2(!bus_->running() || StartScreenReader(why), qPrintable(why));
+        QVERIFY2(session_->Close(CloseTimeoutMs), qPrintable(session_->error()));
+    }
+
+    // Five fresh starts, each drawn on and then closed: a close ignored now and then shows here.
+    void aCloseRequestAfterADrawingEndsTheProgram()
+    {
+        QString why;
+        QVERIFY2(!bus_->running() || StartScreenReader(why), qPrintable(why));
+        for (int run = 1; run <= CloseRuns; ++run) {
+            Session session(options_, dir_.path());
+            QVERIFY2(session.Start(picturePath_), qPrintable(session.error()));
+            const QString drawn = DrawBeforeClosing(session);
+            QVERIFY2(drawn.isEmpty(), qPrintable(QStringLiteral("run %1, %2").arg(run).arg(drawn)));
+            QVERIFY2(session.Close(CloseTimeoutMs),
+                     qPrintable(QStringLiteral("run %1: %2").arg(run).arg(session.error())));
+        }
+    }
+
     void cleanup()
     {
         if (session_)
@@ -375,10 +400,14 @@ private slots:
     void cleanupTestCase()
     {
         if (session_)
-            QVERIFY2(session_->Stop(), "daub did not keep running to the end");
+            session_->Stop();
     }
 
 private:
+    // A close takes a fraction of this; an ignored one never ends.
+    static constexpr int CloseTimeoutMs = 5'000;
+    static constexpr int CloseRuns = 5;
+
     // The program as a screen reader finds it, once there is a session bus; false, with the
     // reason in `why`, when it cannot be found.
     bool StartScreenReader(QString& why)

@@ -1,0 +1,136 @@
+#include "files/WriteThrough.h"
+
+#include "files/BmpWriter.h"
+#include "files/Descriptor.h"
+#include "files/FileWriting.h"
+#include "files/SavePlace.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A copy of the old contents, under "<name>~" (or "~2" to "~9" when that is taken).
+struct Backup {
+    Descriptor folder;
+    QByteArray name;
+    QByteArray path;
+    Descriptor fd;
+
+    void Remove()
+    {
+        fd.Reset();
+        ::unlinkat(folder.Get(), name.constData(), 0);
+    }
+};
+
+// Where a user's programs keep what must outlast a restart and is no document of theirs.
+QByteArray StateFolder()
+{
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    if (state.startsWith('/'))
+        return state + "/daub";
+    const QByteArray home = qgetenv("HOME");
+    return home.startsWith('/') ? home + "/.local/state/daub" : QByteArray();
+}
+
+// Opens the folder, making it and the missing ones above it, for the user alone.
+Descriptor MakeFolder(const QByteArray& path)
+{
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0700);
+    ::mkdir(path.constData(), 0700);
+    return Descriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+Backup MakeBackup(const QByteArray& path, int& error)
+{
+    // Short enough that the marks fit within the longest name a folder takes.
+    const QByteArray base = NameOf(path).left(240) + '~';
+    const QByteArray folders[] = {FolderOf(path), StateFolder()};
+    error = 0;
+    for (const QByteArray& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        Backup backup;
+        backup.folder = folder == folders[0]
+                            ? Descriptor(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+                            : MakeFolder(folder);
+        if (!backup.folder.IsOpen()) {
+            error = error ? error : errno;
+            continue;
+        }
+        for (int n = 1; n <= 9; ++n) {
+            backup.name = n == 1 ? base : base + QByteArray::number(n);
+            backup.fd.Reset(::openat(backup.folder.Get(), backup.name.constData(),
+                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (backup.fd.IsOpen()) {
+                backup.path = folder + '/' + backup.name;
+                return backup;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        // The reason the file's own folder gave is the one to tell.
+        error = error ? error : errno;
+    }
+    return Backup();
+}
+
+int Sync(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+
+// The first `bytes` of one file become the whole of the other, synced.
+int Replace(int from, int to, qint64 bytes)
+{
+    int error = CopyStart(from, to, bytes);
+    if (!error && ::ftruncate(to, bytes) != 0)
+        error = errno;
+    return error ? error : Sync(to);
+}
+
+int WriteOver(int fd, const QImage& pixels, QSize size, qint64 bytes)
+{
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return errno;
+    int error = WriteBitmapTo(fd, pixels, size);
+    if (!error && ::ftruncate(fd, bytes) != 0)
+        error = errno;
+    return error ? error : Sync(fd);
+}
+
+} // namespace
+
+ThroughWritten WriteThrough(const QImage& pixels, QSize size, const Place& place)
+{
+    const Descriptor fd(::open(place.path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0)
+        return {errno, {}};
+    if (!S_ISREG(info.st_mode))
+        return {EINVAL, {}};
+    const qint64 bytes = Bmp24FileBytes(size.boundedTo(pixels.size()));
+    // Room for the new picture first, so that a full disk is found before anything changes.
+    if (::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, bytes) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        return {errno, {}};
+
+    int error = 0;
+    Backup backup = MakeBackup(place.path, error);
+    if (!backup.fd.IsOpen())
+        return {error, {}};
+    error = CopyStart(fd.Get(), backup.fd.Get(), info.st_size);
+    if (!error)
+        error = Sync(backup.fd.Get());
+    if (!error)
+        error = Sync(backup.folder.Get());
+    if (error) {
+        backup.Remove();
+        return {error, {}};
+    }
+
+    error = WriteOver(fd.Get(), pixels, size, bytes);
+    if (error && Replace(backup.fd.Get(), fd.Get(), info.st_size) != 0)
+        return {error, backup.path};
+    backup.Remove();
+    return {error, {}};
+}

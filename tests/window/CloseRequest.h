@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// Asks a window to close as a window manager's close button and Alt+F4 do: a WM_DELETE_WINDOW
+// message of the WM_PROTOCOLS kind sent to it. False, with the reason in `error`, when it
+// could not be sent.
+bool RequestClose(const QString& display, qulonglong window, QString& error);
