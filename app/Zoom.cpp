@@ -7,10 +7,29 @@
 #include <QCursor>
 #include <QStyle>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // What a line of the wheel scrolls, as in Qt's scroll areas, in logical pixels.
 constexpr int LineStep = 20;
+
+// Holds back a scroll bar's wheel while a button is held on the canvas: the pointer may wander
+// onto the bar mid-stroke, and the view must not move under the stroke.
+class WheelGuard final : public QObject {
+public:
+    WheelGuard(QObject* bar, std::function<bool()> works) : QObject(bar), works_(std::move(works)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::Wheel && !works_();
+    }
+
+private:
+    std::function<bool()> works_;
+};
 
 } // namespace
 
@@ -24,6 +43,7 @@ void Form1::CreateScrollBars()
         b->setFocusPolicy(Qt::NoFocus);
         b->setSingleStep(LineStep);
         b->hide();
+        b->installEventFilter(new WheelGuard(b, [this] { return KeysWork(); }));
         connect(b, &QScrollBar::valueChanged, this, &Form1::ScrollBarMoved);
         return b;
     };

@@ -204,6 +204,8 @@ void ZoomedDrag(benchmark::State& state, Session* s)
 {
     for (auto _ : state) {
         s->x.Place(s->zoomed.window, Frame);
+        s->x.Click(OnStrip(WindowMap::ButtonCentre(int(Tool::Draw))));
+        s->x.Sync();
         WaitUntilIdle(s->zoomed.pid, 100ms, 10s);
         const Path path(s->drags++);
         const auto f = DragOnce(*s, s->zoomed, path, ProbeFor(Tool::Draw, path));
@@ -245,7 +247,7 @@ void SetUp(Session& s)
     WaitUntilIdle(s.daub.pid, 200ms, 10s);
 }
 
-// Red, the one-pixel pen, Draw, and 32 times about the canvas's corner with Ctrl+=; false
+// Red, the one-pixel pen, and 32 times about the canvas's corner with Ctrl+=; false
 // when the title does not tell that level.
 bool SetUpZoomed(Session& s)
 {
@@ -257,7 +259,8 @@ bool SetUpZoomed(Session& s)
     std::this_thread::sleep_for(500ms);
     s.x.Key("Down");
     s.x.Key("Return");
-    s.x.Click(OnStrip(WindowMap::ButtonCentre(int(Tool::Draw))));
+    s.x.Sync();
+    WaitUntilIdle(p.pid, 200ms, 10s);
     s.x.Move(QPoint(1, 1));
     for (int step = 0; step < 9; ++step) {
         s.x.KeyWith("Control_L", "equal");

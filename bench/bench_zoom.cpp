@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWindow>
-#include <QWindow>
 
 #include <spawn.h>
 #include <sys/wait.h>

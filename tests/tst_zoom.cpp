@@ -216,7 +216,8 @@ private slots:
     void nothingActsWhileAButtonIsHeld_data()
     {
         QTest::addColumn<QString>("action");
-        for (const char* action : {"Ctrl+=", "Ctrl+Minus", "Ctrl+0", "Ctrl+wheel", "wheel", "Shift+wheel"})
+        for (const char* action : {"Ctrl+=", "Ctrl+Minus", "Ctrl+0", "Ctrl+wheel", "wheel", "Shift+wheel",
+                                   "wheel over the scroll bar"})
             QTest::addRow("%s", action) << QString(action);
     }
     void nothingActsWhileAButtonIsHeld()
@@ -229,8 +230,13 @@ private slots:
         ZoomTo(f, 4);
         const DevicePointer pointer(*f.form);
         const QPoint at = Device(f, QPoint(100, 100));
+        // The pointer may wander off the canvas while the button is held, onto a scroll bar.
+        const QScrollBar& bar = *f.form->ui().VScroll1;
+        const QPoint onBar = Device(f, bar.geometry().center());
         const auto act = [&] {
-            if (action == "Ctrl+=")
+            if (action == "wheel over the scroll bar")
+                pointer.Wheel(onBar, QPoint(0, -120), Qt::NoModifier);
+            else if (action == "Ctrl+=")
                 QTest::keyClick(f.form.get(), Qt::Key_Equal, Qt::ControlModifier);
             else if (action == "Ctrl+Minus")
                 QTest::keyClick(f.form.get(), Qt::Key_Minus, Qt::ControlModifier);
