@@ -83,18 +83,10 @@ QImage TopLeft(const QImage& decoded, QSize part, QRgb background)
     return out;
 }
 
-} // namespace
 
-LoadedPicture LoadPicture(const QString& path, Colour background)
+// Reads the picture in the opened file; `name` names it in a notice.
+LoadedPicture LoadOpened(const OpenedFile& opened, const QString& name, Colour background, QSize canvas)
 {
-    return LoadPicture(path, background, QSize());
-}
-
-LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas)
-{
-    if (path.isEmpty())
-        return {};
-    const OpenedFile opened = OpenForReading(path);
     if (!opened.error.isEmpty())
         return Failure(opened.error);
     if (opened.size == 0)
@@ -140,6 +132,26 @@ LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas)
     LoadedPicture loaded{std::move(image), QString(), QString()};
     if (!bitmap && watch.ReadPastEnd())
         loaded.notice = QStringLiteral("%1 ended early: only part of the picture could be read.")
-                            .arg(DisplayPath(path));
+                            .arg(name);
     return loaded;
+}
+
+} // namespace
+
+LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas)
+{
+    if (path.isEmpty())
+        return {};
+    return LoadOpened(OpenForReading(path), DisplayPath(path), background, canvas);
+}
+
+LoadedPicture LoadPictureBytes(const QByteArray& bytes, const QString& name, Colour background,
+                               QSize canvas)
+{
+    return LoadOpened(FileOfBytes(bytes), name, background, canvas);
+}
+
+LoadedPicture LoadPicture(const QString& path, Colour background)
+{
+    return LoadPicture(path, background, QSize());
 }

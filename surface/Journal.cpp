@@ -166,6 +166,28 @@ void Journal::Replaced(Contents before)
     }
 }
 
+bool Journal::Keep(const QImage& image, const QRect& rect)
+{
+    FinishTiles(image);
+    const QRect area = rect & image.rect();
+    if (area.isEmpty())
+        return true;
+    try {
+        PixelPatch patch;
+        patch.pieces.push_back({area, 0});
+        // Each pixel is written once, row after row, with no zeroing before.
+        patch.pixels.reserve(std::size_t(area.width()) * std::size_t(area.height()));
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb* row = PixelAt(image, area.left(), y);
+            patch.pixels.insert(patch.pixels.end(), row, row + area.width());
+        }
+        changes_.list.emplace_back(std::move(patch));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 Changes Journal::TakeStep(const QImage& image, bool* lost)
 {
     FinishTiles(image);

@@ -37,6 +37,9 @@ public:
     void Filled(PixelMask mask, QRgb old, QRgb fill);
     // The whole image was replaced; this is what it held.
     void Replaced(Contents before);
+    // The rectangle of the image is about to be written all over: its pixels are kept as they
+    // are now, in one piece. False, with nothing kept, when there is no memory for them.
+    bool Keep(const QImage& image, const QRect& rect);
     // A change could not be kept (no memory): the step cannot be undone.
     void Lost() { lost_ = true; }
 

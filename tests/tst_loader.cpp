@@ -75,6 +75,10 @@ private slots:
         QVERIFY2(loaded.ok(), qPrintable(loaded.error));
         QCOMPARE(loaded.image.format(), QImage::Format_RGB32);
         QCOMPARE(loaded.image, Sample());
+        // The same bytes from the clipboard read as their file does.
+        const LoadedPicture pasted = LoadPictureBytes(bytes, "pasted", White, QSize(640, 480));
+        QVERIFY2(pasted.ok(), qPrintable(pasted.error));
+        QCOMPARE(pasted.image, Sample());
     }
 
     void jpegLoads()
@@ -156,6 +160,12 @@ private slots:
         QVERIFY(!loaded.ok());
         QVERIFY(loaded.image.isNull());
         QVERIFY2(loaded.error.contains(reason), qPrintable(loaded.error));
+        if (name.isEmpty())
+            return;
+        // Bytes from the clipboard meet the same checks, with the same reason.
+        const LoadedPicture pasted = LoadPictureBytes(bytes, "pasted", White, QSize(640, 480));
+        QVERIFY(!pasted.ok());
+        QCOMPARE(pasted.error, loaded.error);
     }
 
     // Each scan takes the decoder over every block of the picture, whatever little data it
