@@ -35,16 +35,21 @@ bool CommonDialog::ShowFile(QWidget* parent, FileDialogRequest::Mode mode)
 {
     const QString shown = mode == FileDialogRequest::Save ? WithExtension(FileName, DefaultExt)
                                                           : FileName;
-    const FileDialogRequest request{mode, NameFilters(), shown, DefaultExt};
-    auto chosen = host_.GetFileName(parent, request);
-    if (!chosen || chosen->isEmpty())
+    FileDialogRequest request;
+    request.mode = mode;
+    request.nameFilters = NameFilters();
+    request.fileName = shown;
+    request.defaultSuffix = DefaultExt;
+    const std::optional<FileChoice> choice = host_.GetFileName(parent, request);
+    if (!choice || choice->fileName.isEmpty())
         return false;
+    QString chosen = choice->fileName;
     // A name typed without an extension gets the default one when saving, whatever dialog
     // asked for it.
     if (mode == FileDialogRequest::Save && !DefaultExt.isEmpty()
-        && QFileInfo(*chosen).suffix().isEmpty() && !chosen->endsWith('/'))
-        *chosen += '.' + DefaultExt;
-    FileName = *chosen;
+        && QFileInfo(chosen).suffix().isEmpty() && !chosen.endsWith('/'))
+        chosen += '.' + DefaultExt;
+    FileName = chosen;
     return true;
 }
 

@@ -42,6 +42,23 @@ int WriteBitmapTo(int fd, const QImage& pixels, QSize size)
     return error ? error : EIO;
 }
 
+SaveContent BitmapContent(const QImage& pixels, QSize size)
+{
+    return {Bmp24FileBytes(size.boundedTo(pixels.size())),
+            [pixels, size](int fd) { return WriteBitmapTo(fd, pixels, size); }};
+}
+
+SaveContent BytesContent(QByteArray bytes)
+{
+    const qint64 length = bytes.size();
+    return {length, [bytes = std::move(bytes)](int fd) {
+                int error = 0;
+                return WriteAll(fd, reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), error)
+                           ? 0
+                           : error;
+            }};
+}
+
 int CopyStart(int from, int to, qint64 size)
 {
     loff_t in = 0, out = 0;

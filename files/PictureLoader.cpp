@@ -14,6 +14,19 @@ namespace {
 
 LoadedPicture Failure(const QString& reason) { return {QImage(), reason, QString()}; }
 
+// Qt's allocation limit holds for every reader of the process: a load sets it for its own
+// decoding and gives back the one it found, so that other readers are not held to it.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(int mib) { QImageReader::setAllocationLimit(mib); }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(before_); }
+    AllocationLimit(const AllocationLimit&) = delete;
+    AllocationLimit& operator=(const AllocationLimit&) = delete;
+
+private:
+    const int before_ = QImageReader::allocationLimit();
+};
+
 const QString Damaged = QStringLiteral("the picture is damaged or incomplete");
 const QString NoMemory = QStringLiteral("not enough memory to open the picture");
 
@@ -110,7 +123,7 @@ LoadedPicture LoadOpened(const OpenedFile& opened, const QString& name, Colour b
         return Failure(plan.refusal);
     if (plan.decoderClips && plan.part.isValid())
         reader.setClipRect(QRect(QPoint(), plan.part));
-    reader.setAllocationLimit(plan.allocationMiB > 0 ? plan.allocationMiB : int(MaxPictureBytes >> 20) + 1);
+    const AllocationLimit limit(plan.allocationMiB > 0 ? plan.allocationMiB : int(MaxPictureBytes >> 20) + 1);
 
     QImage decoded;
     watch.ForgetPastEnd();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -275,6 +276,18 @@ private slots:
         const LoadedPicture part = LoadPicture(Path("huge.jpg"), White, QSize(640, 480));
         QVERIFY2(part.ok(), qPrintable(part.error));
         QCOMPARE(part.image.size(), QSize(640, 480));
+    }
+
+    // The decoding limit a load sets holds for its own reader only: other readers of the
+    // process, Qt's among them, keep theirs.
+    void aLoadLeavesOtherReadersTheirLimit()
+    {
+        const int before = QImageReader::allocationLimit();
+        QVERIFY(fixtures::Write(Path("tiny.png"), fixtures::Encoded(Sample(), "PNG")));
+        QVERIFY(LoadPicture(Path("tiny.png"), White, QSize(640, 480)).ok());
+        QCOMPARE(QImageReader::allocationLimit(), before);
+        const QByteArray large = fixtures::Encoded(Gradient(1200, 900), "PNG");
+        QVERIFY(!QImage::fromData(large).isNull());
     }
 
     void folderIsNotAPicture()
