@@ -17,8 +17,9 @@ struct FileContext {
     Document& document;
 };
 
-// What a file command did: the name the document took, and what to tell the user: why it could
-// not be done, or a word on what it did; neither when the user let it be (Cancel, or No).
+// What a file command did: the name the document took, and what to tell the user once the
+// window shows it (why it could not be done, or that an opened file ended early); neither when
+// the user let it be (Cancel, or No to a question).
 struct FileOutcome {
     std::optional<QString> name;
     QString message;
