@@ -50,13 +50,11 @@ QImage Visible(const Surface& canvas)
     return QImage(buffer.constBits(), size.width(), size.height(), buffer.bytesPerLine(), buffer.format());
 }
 
-// The file's bytes, or why there are none.
-QString Content(const QImage& pixels, ExportFormat format, SaveContent& content)
+// Writes the pixels in the format as Save writes its file; empty, or why it could not.
+QString Write(const QImage& pixels, ExportFormat format, const QString& path)
 {
-    if (format == ExportFormat::Bitmap) {
-        content = BitmapContent(pixels, pixels.size());
-        return {};
-    }
+    if (format == ExportFormat::Bitmap)
+        return SaveFile(BitmapContent(pixels, pixels.size()), path);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -65,8 +63,7 @@ QString Content(const QImage& pixels, ExportFormat format, SaveContent& content)
     writer.setQuality(format == ExportFormat::Jpeg ? JpegQuality : -1);
     if (!writer.write(pixels))
         return writer.errorString();
-    content = BytesContent(std::move(bytes));
-    return {};
+    return SaveFile(BytesContent(std::move(bytes)), path);
 }
 
 } // namespace
@@ -118,11 +115,8 @@ ExportOutcome ExportCommand(FileContext& ctx, const QString& lastName)
     if (place.exists
         && !ctx.dialogs.Ask(ctx.parent, QStringLiteral("%1 already exists. Replace it?").arg(shown)))
         return {target.path, {}};
-    SaveContent content;
-    if (const QString error = Content(Visible(ctx.document.surface()), target.format, content);
+    if (const QString error = Write(Visible(ctx.document.surface()), target.format, target.path);
         !error.isEmpty())
-        return failed(error);
-    if (const QString error = SaveFile(content, target.path); !error.isEmpty())
         return failed(error);
     return {target.path, {}};
 }

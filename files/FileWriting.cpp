@@ -42,21 +42,14 @@ int WriteBitmapTo(int fd, const QImage& pixels, QSize size)
     return error ? error : EIO;
 }
 
-SaveContent BitmapContent(const QImage& pixels, QSize size)
-{
-    return {Bmp24FileBytes(size.boundedTo(pixels.size())),
-            [pixels, size](int fd) { return WriteBitmapTo(fd, pixels, size); }};
-}
+qint64 BitmapContent::Bytes() const { return Bmp24FileBytes(size_.boundedTo(pixels_.size())); }
 
-SaveContent BytesContent(QByteArray bytes)
+int BitmapContent::WriteTo(int fd) const { return WriteBitmapTo(fd, pixels_, size_); }
+
+int BytesContent::WriteTo(int fd) const
 {
-    const qint64 length = bytes.size();
-    return {length, [bytes = std::move(bytes)](int fd) {
-                int error = 0;
-                return WriteAll(fd, reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), error)
-                           ? 0
-                           : error;
-            }};
+    int error = 0;
+    return WriteAll(fd, reinterpret_cast<const uchar*>(bytes_.constData()), bytes_.size(), error) ? 0 : error;
 }
 
 int CopyStart(int from, int to, qint64 size)

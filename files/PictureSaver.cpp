@@ -57,7 +57,7 @@ Replaced ReplaceWithNewFile(int folder, const SaveContent& content, const Place&
     if (place.exists)
         if (const int notKept = KeepAttributes(file.Fd(), place.path, place.info))
             return {notKept, true};
-    error = content.write(file.Fd());
+    error = content.WriteTo(file.Fd());
     if (!error && ::fsync(file.Fd()) != 0)
         error = errno;
     if (error)

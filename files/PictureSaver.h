@@ -18,7 +18,7 @@ SaveTarget ExamineSaveTarget(const QString& path);
 // bytes, as SaveFile writes. A failure changes nothing at the path and gives the reason.
 QString SavePicture(const QImage& pixels, QSize size, const QString& path);
 
-struct SaveContent;
+class SaveContent;
 // Writes the content to the path's exact bytes. The new file is written beside the old one, unnamed where the file system allows,
 // synced and renamed over it with the old one's owner, group, permissions, access list and
 // extended attributes, so the file at the path is replaced only once the new one is complete.

@@ -92,8 +92,8 @@ int WriteOver(int fd, const SaveContent& content)
 {
     if (::lseek(fd, 0, SEEK_SET) != 0)
         return errno;
-    int error = content.write(fd);
-    if (!error && ::ftruncate(fd, content.bytes) != 0)
+    int error = content.WriteTo(fd);
+    if (!error && ::ftruncate(fd, content.Bytes()) != 0)
         error = errno;
     return error ? error : Sync(fd);
 }
@@ -108,7 +108,7 @@ ThroughWritten WriteThrough(const SaveContent& content, const Place& place)
         return {errno, {}};
     if (!S_ISREG(info.st_mode))
         return {EINVAL, {}};
-    const qint64 bytes = content.bytes;
+    const qint64 bytes = content.Bytes();
     // Room for the new picture first, so that a full disk is found before anything changes.
     if (::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, bytes) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
         return {errno, {}};

@@ -3,7 +3,7 @@
 #include <QByteArray>
 
 struct Place;
-struct SaveContent;
+class SaveContent;
 
 // How writing through a file went.
 struct ThroughWritten {
