@@ -20,6 +20,7 @@
 #include <random>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -86,7 +87,8 @@ struct Window {
 };
 
 // Ctrl+C's command, until the window is free again. A copy after a copy writes over the memory
-// of the one before; the first of all, into fresh memory, is timed apart.
+// of the one before; a copy into fresh memory, as the first of a session is, is timed apart:
+// the clipboard drops the copy before, and the memory it held goes back to the system.
 void Copy(benchmark::State& state, bool fresh)
 {
     Window w;
@@ -94,8 +96,10 @@ void Copy(benchmark::State& state, bool fresh)
         return;
     w.form.Copy();
     for (auto _ : state) {
-        if (fresh)
+        if (fresh) {
             QGuiApplication::clipboard()->clear();
+            malloc_trim(0);
+        }
         const auto start = Clock::now();
         w.form.Copy();
         state.SetIterationTime(Since(start));
@@ -227,7 +231,7 @@ int main(int argc, char** argv)
         return std::vector<Row>{
             {"Ctrl+C of a 3840 x 2160 canvas, time the window is busy / a memcpy of the canvas image",
              SecondsOf(m, "Copy"), SecondsOf(m, "Memcpy"), U::Milliseconds, "<= 1.0"},
-            {"The first Ctrl+C, into fresh memory / a memcpy of the canvas image",
+            {"Ctrl+C into fresh memory, as the first of a session / a memcpy of the canvas image",
              SecondsOf(m, "CopyFresh"), SecondsOf(m, "Memcpy"), U::Milliseconds, "printed"},
             {"Paste of a 3840 x 2160 PNG / Open of the same PNG file", SecondsOf(m, "Paste"),
              SecondsOf(m, "Open"), U::Milliseconds, "<= 1.2"},

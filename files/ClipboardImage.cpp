@@ -16,7 +16,7 @@ namespace {
 // A canvas this large is copied in bands on a few threads: fresh memory then faults in, and
 // the copying goes on, side by side.
 constexpr qsizetype BandedBytes = qsizetype(8) << 20;
-constexpr int MostBands = 4;
+constexpr int MostBands = 8;
 
 // Rows [top, bottom) of one picture onto another's; each row's first `bytes` bytes.
 struct Rows {
