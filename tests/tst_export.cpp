@@ -200,6 +200,8 @@ private slots:
 
         f.dialogs.fileNames = {Path("shared.jpg"), Path("saved.bmp"), ScriptedDialogs::Enter};
         f.form->Export();
+        QVERIFY(f.document().IsClean()); // as opened
+        QCOMPARE(f.document().docName(), opened);
         f.Save();
         QCOMPARE(f.dialogs.fileRequests.last().fileName, Path("holiday.bmp")); // Save's own
         f.form->Export();
