@@ -6,17 +6,21 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 namespace {
 
-// A canvas this large is copied in bands on a few threads: fresh memory then faults in, and
-// the copying goes on, side by side.
-constexpr qsizetype BandedBytes = qsizetype(8) << 20;
-constexpr int MostBands = 8;
+// A canvas this large is copied in chunks of rows by whichever thread takes the next one, this
+// one and a few helpers: fresh memory then faults in, and the copying goes on, side by side. The
+// copy is done once every chunk taken is copied, so a helper that starts late on a busy machine
+// finds nothing left and keeps no one waiting.
+constexpr qsizetype SharedBytes = qsizetype(8) << 20;
+constexpr int MostHelpers = 7;
+constexpr int ChunkRows = 16;
 
 // Rows [top, bottom) of one picture onto another's; each row's first `bytes` bytes.
 struct Rows {
@@ -33,28 +37,46 @@ struct Rows {
     }
 };
 
+struct Chunks {
+    Chunks(const Rows& rows, int height)
+        : rows(rows), height(height), count((height + ChunkRows - 1) / ChunkRows)
+    {
+    }
+
+    const Rows rows;
+    const int height;
+    const int count;
+    std::atomic<int> next{0}, done{0};
+
+    void Work()
+    {
+        for (int c = next.fetch_add(1); c < count; c = next.fetch_add(1)) {
+            rows.Copy(c * ChunkRows, std::min((c + 1) * ChunkRows, height));
+            if (done.fetch_add(1) + 1 == count)
+                done.notify_all();
+        }
+    }
+};
+
 void CopyPixels(const QImage& from, QImage& to)
 {
-    const int height = to.height();
-    // The threads write through bits() taken here once: none of them touches the QImage.
+    // Written through bits() taken here once: no thread touches the QImage.
     const Rows rows{from.constBits(), from.bytesPerLine(), to.bits(), to.bytesPerLine(),
                     std::size_t(to.width()) * 4};
-    const int bands = to.sizeInBytes() < BandedBytes
-                          ? 1
-                          : int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(MostBands)));
-    const int band = (height + bands - 1) / bands;
-    std::vector<std::jthread> helpers;
-    int top = band;
-    try {
-        for (; top < height; top += band)
-            helpers.emplace_back([rows, top, bottom = std::min(top + band, height)] {
-                rows.Copy(top, bottom);
-            });
-    } catch (const std::system_error&) {
-        // No thread for the rest: this one copies it.
-        rows.Copy(top, height);
+    if (to.sizeInBytes() < SharedBytes)
+        return rows.Copy(0, to.height());
+    const auto chunks = std::make_shared<Chunks>(rows, to.height());
+    const int helpers = int(std::min(std::thread::hardware_concurrency(), unsigned(MostHelpers + 1))) - 1;
+    for (int i = 0; i < helpers; ++i) {
+        try {
+            std::thread([chunks] { chunks->Work(); }).detach();
+        } catch (const std::system_error&) {
+            break; // this thread copies what is left
+        }
     }
-    rows.Copy(0, std::min(band, height));
+    chunks->Work();
+    for (int done = chunks->done.load(); done < chunks->count; done = chunks->done.load())
+        chunks->done.wait(done);
 }
 
 QByteArray Encoded(const QImage& pixels, const char* format, int quality)

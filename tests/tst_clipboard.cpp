@@ -133,6 +133,24 @@ private slots:
         QCOMPARE(held, first);
     }
 
+    // A canvas large enough to be copied by several threads at once comes out whole, its last
+    // rows too, into fresh memory and into the memory of the copy before.
+    void largeCanvasIsCopiedWhole()
+    {
+        Surface canvas(QSize(3001, 1003));
+        for (int y = 0; y < 1003; y += 7)
+            canvas.Line(0, y, 3000, 1002 - y, RGB(y % 256, 255 - y % 256, 90));
+        const std::unique_ptr<ClipboardImage> first = ClipboardImage::Copy(canvas.Buffer(), canvas.Size());
+        QVERIFY(first);
+        QCOMPARE(first->Pixels(), canvas.Image());
+        canvas.Line(0, 1002, 3000, 1002, RGB(255, 0, 0));
+        const std::unique_ptr<ClipboardImage> second =
+            ClipboardImage::Copy(canvas.Buffer(), canvas.Size(), first.get());
+        QVERIFY(second);
+        QVERIFY(first->Pixels().isNull()); // its memory went to the second
+        QCOMPARE(second->Pixels(), canvas.Image());
+    }
+
     // A picture of each type the loader reads is laid over the top-left; the drawing beyond it,
     // the name and the title stay, and one undo takes it back.
     void pasteLaysAPictureOverTheCanvas_data()
