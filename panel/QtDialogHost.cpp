@@ -44,7 +44,7 @@ std::optional<FileChoice> QtDialogHost::GetFileName(QWidget* parent, const FileD
     const bool save = request.mode == FileDialogRequest::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // The dialog asks nothing: Save itself asks, and only before replacing what is no bitmap.
+    // The dialog asks nothing: Save and Export ask for themselves, each when it must.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
