@@ -7,6 +7,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include <memory>
+
 namespace {
 
 // One local file, or a picture's bytes as a browser or an image viewer drags them; never
@@ -34,9 +36,12 @@ void Form1::dropEvent(QDropEvent* event)
     const QMimeData* mime = event->mimeData();
     if (!KeysWork() || !Takes(mime))
         return event->ignore();
+    // The drag's source hears the answer at once; the file opens, or the picture is pasted as
+    // Ctrl+V pastes it, and anything about it is said, after the drop is over. The drag's data
+    // goes with the drop: what a paste reads of it is copied first.
     event->acceptProposedAction();
-    // A file opens as Load opens it; a picture's bytes are pasted as Ctrl+V pastes them.
-    PasteOffered(mime);
+    const std::shared_ptr<const QMimeData> carried = CopyForPaste(mime);
+    QMetaObject::invokeMethod(this, [this, carried] { PasteOffered(carried.get()); }, Qt::QueuedConnection);
 }
 
 void Form1::OpenDropped(const QString& path)

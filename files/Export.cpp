@@ -100,23 +100,28 @@ ExportOutcome ExportCommand(FileContext& ctx, const QString& lastName)
     request.fileName = ExportOffer(lastName, ctx.document.docName());
     const auto offered = FormatOfSuffix(QFileInfo(request.fileName).suffix());
     request.selectedFilter = ExportFilters[qsizetype(offered.value_or(ExportFormat::Png))];
-    const std::optional<FileChoice> choice = ctx.dialogs.GetFileName(ctx.parent, request);
-    if (!choice || choice->fileName.isEmpty())
-        return {};
-
-    const ExportTarget target = ExportTargetFor(choice->fileName, choice->nameFilter);
-    const QString shown = DisplayPath(target.path);
-    const auto failed = [&](const QString& reason) {
-        return ExportOutcome{target.path, QStringLiteral("Could not export %1: %2").arg(shown, reason)};
-    };
-    const SaveTarget place = ExamineSaveTarget(target.path);
-    if (!place.error.isEmpty())
-        return failed(place.error);
-    if (place.exists
-        && !ctx.dialogs.Ask(ctx.parent, QStringLiteral("%1 already exists. Replace it?").arg(shown)))
-        return {target.path, {}};
-    if (const QString error = Write(Visible(ctx.document.surface()), target.format, target.path);
-        !error.isEmpty())
-        return failed(error);
-    return {target.path, {}};
+    ExportOutcome outcome;
+    // No to replacing a file goes back to the dialog, with the name and the filter still in it.
+    for (;;) {
+        const std::optional<FileChoice> choice = ctx.dialogs.GetFileName(ctx.parent, request);
+        if (!choice || choice->fileName.isEmpty())
+            return outcome;
+        const ExportTarget target = ExportTargetFor(choice->fileName, choice->nameFilter);
+        outcome.name = target.path;
+        const QString shown = DisplayPath(target.path);
+        const auto failed = [&](const QString& reason) {
+            outcome.message = QStringLiteral("Could not export %1: %2").arg(shown, reason);
+            return outcome;
+        };
+        const SaveTarget place = ExamineSaveTarget(target.path);
+        if (!place.error.isEmpty())
+            return failed(place.error);
+        if (!place.exists
+            || ctx.dialogs.Ask(ctx.parent, QStringLiteral("%1 already exists. Replace it?").arg(shown))) {
+            const QString error = Write(Visible(ctx.document.surface()), target.format, target.path);
+            return error.isEmpty() ? outcome : failed(error);
+        }
+        request.fileName = target.path;
+        request.selectedFilter = choice->nameFilter;
+    }
 }

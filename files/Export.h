@@ -34,5 +34,5 @@ struct ExportOutcome {
 // Writes the whole canvas to a file chosen in a dialog titled "Export", as a PNG, a JPEG or a
 // Windows bitmap, the way Save writes: the old file is replaced only once the new one is
 // complete and synced, and a failure says why and changes nothing. Replacing a file asks
-// first, and No does nothing. The document's name and clean mark stay as they were.
+// first, and No goes back to the dialog. The document's name and clean mark stay as they were.
 ExportOutcome ExportCommand(FileContext& ctx, const QString& lastName);

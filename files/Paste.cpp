@@ -11,6 +11,10 @@
 
 namespace {
 
+const QString Pasted = QStringLiteral("The pasted picture");
+const QString UriList = QStringLiteral("text/uri-list");
+const QString GnomeCopied = QStringLiteral("x-special/gnome-copied-files");
+
 // A file's URL by the exact bytes of its path; empty for anything but a local file.
 QString LocalPath(const QUrl& url)
 {
@@ -23,15 +27,13 @@ QString LocalPath(const QUrl& url)
 // GNOME's file managers copy files as "copy" or "cut", then a URL a line.
 QList<QUrl> GnomeCopiedFiles(const QMimeData* mime)
 {
-    const QList<QByteArray> lines = mime->data(QStringLiteral("x-special/gnome-copied-files")).split('\n');
+    const QList<QByteArray> lines = mime->data(GnomeCopied).split('\n');
     QList<QUrl> urls;
     for (qsizetype i = 1; i < lines.size(); ++i)
         if (!lines[i].trimmed().isEmpty())
             urls << QUrl::fromEncoded(lines[i].trimmed());
     return urls;
 }
-
-const QString Pasted = QStringLiteral("The pasted picture");
 
 } // namespace
 
@@ -42,7 +44,7 @@ QString OneLocalFile(const QMimeData* mime)
     QList<QUrl> urls;
     if (mime->hasUrls())
         urls = mime->urls();
-    else if (mime->hasFormat(QStringLiteral("x-special/gnome-copied-files")))
+    else if (mime->hasFormat(GnomeCopied))
         urls = GnomeCopiedFiles(mime);
     return urls.size() == 1 ? LocalPath(urls.front()) : QString();
 }
@@ -55,6 +57,26 @@ bool OffersPicture(const QMimeData* mime)
         if (mime->hasFormat(type))
             return true;
     return false;
+}
+
+std::unique_ptr<QMimeData> CopyForPaste(const QMimeData* mime)
+{
+    auto copy = std::make_unique<QMimeData>();
+    if (!OneLocalFile(mime).isEmpty()) {
+        // The names as they came, whatever bytes their paths hold.
+        for (const QString& type : {UriList, GnomeCopied})
+            if (mime->hasFormat(type))
+                copy->setData(type, mime->data(type));
+        return copy;
+    }
+    for (const QString& type : PastedTypes) {
+        if (!mime || !mime->hasFormat(type))
+            continue;
+        copy->setData(type, mime->data(type));
+        if (!copy->data(type).isEmpty())
+            break;
+    }
+    return copy;
 }
 
 FileOutcome PasteCommand(FileContext& ctx, const QMimeData* mime)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QMimeData;
 struct FileContext;
 struct FileOutcome;
@@ -17,6 +19,9 @@ inline const QStringList PastedTypes{QStringLiteral("image/png"), QStringLiteral
 QString OneLocalFile(const QMimeData* mime);
 // Whether it offers a picture's bytes of a type a paste reads, by its types alone.
 bool OffersPicture(const QMimeData* mime);
+// What a paste reads of the data, in data of its own, for when the data is gone, as a drag's is
+// once it is dropped: the one local file, or else the bytes of the best picture type.
+std::unique_ptr<QMimeData> CopyForPaste(const QMimeData* mime);
 
 // Pastes what the clipboard or a drop holds. One local file opens as the open dialog's choice
 // would. A picture's bytes are read within the limits of Open and laid over the canvas's

@@ -45,15 +45,22 @@ void PressCopy(FormFixture& f) { QTest::keyClick(f.form.get(), Qt::Key_C, Qt::Co
 void PressPaste(FormFixture& f) { QTest::keyClick(f.form.get(), Qt::Key_V, Qt::ControlModifier); }
 
 // A drop of the data on the window, as a program dragging it would make it; whether it was taken.
-bool Drop(Form1& form, const QMimeData& mime)
+// The drag's data goes with the drop, which is answered before anything is pasted or said.
+bool Drop(FormFixture& f, std::unique_ptr<QMimeData> mime)
 {
     const QPoint at(300, 200);
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &enter);
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.form.get(), &enter);
     if (!enter.isAccepted())
         return false;
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &drop);
+    const qsizetype told = f.dialogs.messages.size();
+    const std::uint64_t revision = f.document().Revision();
+    QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.form.get(), &drop);
+    mime.reset();
+    if (f.dialogs.messages.size() != told || f.document().Revision() != revision)
+        QTest::qFail("the drop was not answered before the picture was pasted", __FILE__, __LINE__);
+    QCoreApplication::processEvents();
     return drop.isAccepted();
 }
 
@@ -342,18 +349,18 @@ private slots:
         FormFixture f;
         Scribble(f);
         const QImage drawing = f.surface().Image().copy();
-        QMimeData refused;
-        refused.setData("image/png", fixtures::PngDeclaring(100000, 100000));
-        QVERIFY(Drop(*f.form, refused));
+        auto refused = std::make_unique<QMimeData>();
+        refused->setData("image/png", fixtures::PngDeclaring(100000, 100000));
+        QVERIFY(Drop(f, std::move(refused)));
         QCOMPARE(f.dialogs.messages.size(), 1);
         QVERIFY(f.dialogs.messages[0].startsWith("Could not paste the picture: "));
         QCOMPARE(f.surface().Image(), drawing);
 
         const QImage picture = Flat(QSize(50, 40), qRgb(255, 0, 255));
-        QMimeData dragged;
-        dragged.setData("image/png", fixtures::Encoded(picture, "PNG"));
-        dragged.setUrls({QUrl("https://example.org/picture.png")});
-        QVERIFY(Drop(*f.form, dragged));
+        auto dragged = std::make_unique<QMimeData>();
+        dragged->setData("image/png", fixtures::Encoded(picture, "PNG"));
+        dragged->setUrls({QUrl("https://example.org/picture.png")});
+        QVERIFY(Drop(f, std::move(dragged)));
         QCOMPARE(f.dialogs.messages.size(), 1);
         const QString m = LaidOver(f.surface().Image(), picture, drawing, 0);
         QVERIFY2(m.isEmpty(), qPrintable(m));

@@ -212,32 +212,45 @@ private slots:
         QCOMPARE(f.document().docName(), Path("saved.bmp"));
     }
 
-    // Replacing a file asks first; No, or no answer at all, leaves it as it was.
+    // Replacing a file asks first; No, or no answer at all, leaves it as it was and goes back to
+    // the dialog with the name and the filter still in it, where another name may be given.
     void replacingAFileAsksFirst_data()
     {
         QTest::addColumn<int>("answer"); // 1 Yes, 0 No, -1 none given
-        QTest::addRow("Yes") << 1;
-        QTest::addRow("No") << 0;
-        QTest::addRow("the default") << -1;
+        QTest::addColumn<bool>("another"); // another name is given when the dialog comes back
+        QTest::addRow("Yes") << 1 << false;
+        QTest::addRow("No") << 0 << false;
+        QTest::addRow("the default") << -1 << false;
+        QTest::addRow("No, then another name") << 0 << true;
     }
     void replacingAFileAsksFirst()
     {
         QFETCH(int, answer);
-        const QString path = Path(QStringLiteral("replaced %1.png").arg(QTest::currentDataTag()));
+        QFETCH(bool, another);
+        const QString path = Path(QStringLiteral("replaced %1").arg(QTest::currentDataTag()));
+        const QString other = path + " instead.jpg";
         const QByteArray old = fixtures::Encoded(QImage(4, 4, QImage::Format_RGB32), "PNG");
-        QVERIFY(fixtures::Write(path, old));
+        QVERIFY(fixtures::Write(path + ".png", old));
         FormFixture f;
         Blocks(f);
         f.dialogs.fileNames = {path};
+        if (another)
+            f.dialogs.fileNames.push_back(other);
         if (answer >= 0)
             f.dialogs.answers = {answer == 1};
         f.form->Export();
-        QCOMPARE(f.dialogs.questions, QStringList{path + " already exists. Replace it?"});
+        QCOMPARE(f.dialogs.questions, QStringList{path + ".png already exists. Replace it?"});
         QVERIFY(f.dialogs.messages.isEmpty());
-        if (answer == 1)
-            QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), f.surface().Image());
-        else
-            QCOMPARE(savehelper::Bytes(path), old);
+        if (answer == 1) {
+            QCOMPARE(f.dialogs.fileRequests.size(), 1);
+            QCOMPARE(QImage(path + ".png").convertToFormat(QImage::Format_RGB32), f.surface().Image());
+        } else {
+            QCOMPARE(savehelper::Bytes(path + ".png"), old);
+            QCOMPARE(f.dialogs.fileRequests.size(), 2);
+            QCOMPARE(f.dialogs.fileRequests[1].fileName, path + ".png");
+            QCOMPARE(f.dialogs.fileRequests[1].selectedFilter, Png);
+            QCOMPARE(FormatOf(other), another ? "jpeg" : "none");
+        }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".daub-"), QStringList());
     }
 
