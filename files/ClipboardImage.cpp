@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include <sched.h>
+
 namespace {
 
 // A canvas this large is copied in chunks of rows by whichever thread takes the next one, this
@@ -58,6 +60,17 @@ struct Chunks {
     }
 };
 
+// The processors this process may run on, which a pinned or confined process has fewer of than
+// the machine.
+int Processors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(CPU_COUNT(&set), 1);
+    return int(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
 void CopyPixels(const QImage& from, QImage& to)
 {
     // Written through bits() taken here once: no thread touches the QImage.
@@ -66,7 +79,7 @@ void CopyPixels(const QImage& from, QImage& to)
     if (to.sizeInBytes() < SharedBytes)
         return rows.Copy(0, to.height());
     const auto chunks = std::make_shared<Chunks>(rows, to.height());
-    const int helpers = int(std::min(std::thread::hardware_concurrency(), unsigned(MostHelpers + 1))) - 1;
+    const int helpers = std::min(Processors(), MostHelpers + 1) - 1;
     for (int i = 0; i < helpers; ++i) {
         try {
             std::thread([chunks] { chunks->Work(); }).detach();
