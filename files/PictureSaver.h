@@ -19,12 +19,12 @@ SaveTarget ExamineSaveTarget(const QString& path);
 QString SavePicture(const QImage& pixels, QSize size, const QString& path);
 
 class SaveContent;
-// Writes the content to the path's exact bytes. The new file is written beside the old one, unnamed where the file system allows,
-// synced and renamed over it with the old one's owner, group, permissions, access list and
-// extended attributes, so the file at the path is replaced only once the new one is complete.
-// A file with other names, or whose owner or attributes a new file cannot take, or in a folder
-// that takes no new file, is written through instead, its old contents kept in a synced backup
-// until the new ones are synced. A symbolic link is written through to its file. What a killed
-// save left in the folder goes first. On failure nothing at the path changes and the system's
-// reason is returned.
+// Writes the content to the path's exact bytes. The new file is written beside the old one, unnamed
+// where the file system allows, synced and renamed over it with the old one's owner, group,
+// permissions, access list and extended attributes, so the file at the path is replaced only once
+// the new one is complete. A file with other names, or whose owner or attributes a new file cannot
+// take, or in a folder that takes no new file, is written through instead, its old contents kept in
+// a synced backup until the new ones are synced. A symbolic link is written through to its file.
+// What a killed save left in the folder goes first. On failure nothing at the path changes and the
+// system's reason is returned.
 QString SaveFile(const SaveContent& content, const QString& path);
