@@ -270,6 +270,19 @@ bool Session::WaitForDialog()
     return true;
 }
 
+std::optional<QString> Session::DialogTitle()
+{
+    const qulonglong dialog = Dialog();
+    if (!dialog) {
+        Fail("no dialog is up");
+        return std::nullopt;
+    }
+    auto title = xdo_.Title(dialog);
+    if (!title)
+        error_ = xdo_.error();
+    return title;
+}
+
 bool Session::CancelDialog() { return WaitForDialog() && Did(xdo_.Key("Escape")); }
 
 bool Session::AnswerFileDialog(const QString& path)

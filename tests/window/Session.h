@@ -68,9 +68,13 @@ public:
     bool SaveAs(const QString& path);
     // Presses the keys that open a file dialog, then answers it with the path as SaveAs does.
     bool OpenWithKeys(const QString& keys, const QString& path);
+    // Types the path into the name field of the file dialog that is up and presses Enter.
+    bool AnswerFileDialog(const QString& path);
 
     // Waits until a dialog of the program is up and has the keyboard focus.
     bool WaitForDialog();
+    // The title of the dialog that is up.
+    std::optional<QString> DialogTitle();
     // Closes the dialog that is up with Escape, as Cancel does.
     bool CancelDialog();
     bool WaitForDialogToClose();
@@ -87,7 +91,6 @@ private:
     QList<QPoint> ToScreen(const QList<QPoint>& path) const;
     Sampler Grab() const;
     bool Rest();
-    bool AnswerFileDialog(const QString& path);
     // The program's window other than the main one, or 0.
     qulonglong Dialog();
     bool WaitUntil(const std::function<bool()>& done);

@@ -4,8 +4,10 @@
 #include "Session.h"
 #include "SessionBus.h"
 #include "WindowIcons.h"
+#include "XClip.h"
 #include "XServer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
@@ -23,6 +25,15 @@ namespace Map = WindowMap;
             QSKIP(qPrintable("no D-Bus session for the screen reader's view: " + bus_->error())); \
         QString why;                                                                              \
         QVERIFY2(StartScreenReader(why), qPrintable(why));                                        \
+    } while (false)
+
+// Skips the slot without xclip, which stands for another program using the clipboard.
+#define XCLIP()                                                                                   \
+    do {                                                                                          \
+        if (!XClip::Missing().isEmpty())                                                          \
+            QSKIP(qPrintable(XClip::Missing()));                                                  \
+        if (!clip_)                                                                               \
+            clip_ = std::make_unique<XClip>(options_.display);                                    \
     } while (false)
 
 // The real program on a private X server, driven with real pointer and key input. The slots
@@ -146,23 +157,77 @@ private slots:
 
         const QImage saved(savedPath_, "bmp");
         QCOMPARE(saved.size(), Map::Canvas);
-        const Sampler s(saved);
-        QStringList faults;
-        const auto note = [&faults](const QString& what, const QString& mismatch) {
-            if (!mismatch.isEmpty())
-                faults << what + ": " + mismatch;
-        };
-        note("start picture", Mismatch(s, PictureProbes()));
-        note("black stroke", StrokeMismatch(s, BlackStroke.path.first(), Black, BlackStroke.bounds));
-        note("red stroke", StrokeMismatch(s, RedStroke.path.first(), Red, RedStroke.bounds));
-        note("filled square", BoxMismatch(s, SquareBox, Black, Yellow, White));
-        for (const ShapeDrag& drag : Shapes) {
-            QList<Probe> drawn = drag.drawn;
-            if (drag.button == Map::Square) // the fill has coloured its inside since
-                drawn.removeIf([](const Probe& p) { return p.colour == White; });
-            note(drag.name, Mismatch(s, drawn));
-        }
+        const QStringList faults = DrawingFaults(Sampler(saved));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    // Another program reads the copied canvas as a PNG, the drawing whole.
+    void copyGivesTheDrawingToAnotherProgram()
+    {
+        XCLIP();
+        QVERIFY2(session_->Keys("ctrl+c"), qPrintable(session_->error()));
+        std::optional<QStringList> targets;
+        QVERIFY2(QTest::qWaitFor([&] { return (targets = clip_->Targets()) && targets->contains("image/png"); },
+                                 20'000),
+                 qPrintable("the clipboard offers " + targets.value_or(QStringList{clip_->error()}).join(", ")));
+        const std::optional<QByteArray> png = clip_->Read("image/png");
+        QVERIFY2(png, qPrintable(clip_->error()));
+        QVERIFY(png->startsWith("\x89PNG"));
+        const QImage copied = QImage::fromData(*png, "png");
+        QCOMPARE(copied.size(), Map::Canvas);
+        const QStringList faults = DrawingFaults(Sampler(copied));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    // A picture another program offers is laid over the top-left, the rest of the drawing and
+    // the title kept; Ctrl+Z takes it back.
+    void pasteLaysAnotherProgramsPictureOver()
+    {
+        XCLIP();
+        constexpr QRgb Green = 0x00C000;
+        const QString title = session_->Title().value_or("?");
+        QImage green(100, 80, QImage::Format_RGB32);
+        green.fill(Green);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(green.save(&buffer, "png"));
+        QVERIFY2(clip_->Offer("image/png", png), qPrintable(clip_->error()));
+        QVERIFY2(session_->Keys("ctrl+v"), qPrintable(session_->error()));
+        // The black stroke runs along row 60 from x 60 to 160: covered up to 99, left beyond.
+        const QList<Probe> pasted{{{0, 0}, Green}, {{99, 79}, Green}, {{99, 60}, Green},
+                                  {{100, 60}, Black}, {{160, 60}, Black}, {{100, 0}, White}, {{0, 80}, White}};
+        QString m = session_->WaitForScreen(pasted);
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        QCOMPARE(session_->Title().value_or("?"), title);
+        clip_->Stop();
+        QVERIFY2(session_->Keys("ctrl+z"), qPrintable(session_->error()));
+        m = session_->WaitForScreen([](const Sampler& s) {
+            const QString picture = Mismatch(s, PictureProbes());
+            return picture.isEmpty() ? StrokeMismatch(s, BlackStroke.path.first(), Black, BlackStroke.bounds)
+                                     : picture;
+        });
+        QVERIFY2(m.isEmpty(), qPrintable("undone: " + m));
+    }
+
+    // Its own dialog, titled "Export"; a name typed without a suffix becomes a PNG of the
+    // drawing, and the window's title stays.
+    void exportWritesAPng()
+    {
+        const QString title = session_->Title().value_or("?");
+        QVERIFY2(session_->Keys("ctrl+shift+s"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForDialog(), qPrintable(session_->error()));
+        QCOMPARE(session_->DialogTitle().value_or("?"), QStringLiteral("Export"));
+        QVERIFY2(session_->AnswerFileDialog(dir_.filePath("exported")), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForDialogToClose(), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForFocus(), qPrintable(session_->error()));
+        const QString path = dir_.filePath("exported.png");
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(path); }, 20'000), qPrintable(path));
+        const QImage exported(path, "png");
+        QCOMPARE(exported.size(), Map::Canvas);
+        const QStringList faults = DrawingFaults(Sampler(exported));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        QCOMPARE(session_->Title().value_or("?"), title);
     }
 
     void theWindowOffersItsIcon()
@@ -407,6 +472,27 @@ private slots:
     }
 
 private:
+    // What of the drawing made so far the picture lacks; empty when it holds it all.
+    static QStringList DrawingFaults(const Sampler& s)
+    {
+        QStringList faults;
+        const auto note = [&faults](const QString& what, const QString& mismatch) {
+            if (!mismatch.isEmpty())
+                faults << what + ": " + mismatch;
+        };
+        note("start picture", Mismatch(s, PictureProbes()));
+        note("black stroke", StrokeMismatch(s, BlackStroke.path.first(), Black, BlackStroke.bounds));
+        note("red stroke", StrokeMismatch(s, RedStroke.path.first(), Red, RedStroke.bounds));
+        note("filled square", BoxMismatch(s, SquareBox, Black, Yellow, White));
+        for (const ShapeDrag& drag : Shapes) {
+            QList<Probe> drawn = drag.drawn;
+            if (drag.button == Map::Square) // the fill has coloured its inside since
+                drawn.removeIf([](const Probe& p) { return p.colour == White; });
+            note(drag.name, Mismatch(s, drawn));
+        }
+        return faults;
+    }
+
     // A close takes a fraction of this; an ignored one never ends.
     static constexpr int CloseTimeoutMs = 5'000;
     static constexpr int CloseRuns = 5;
@@ -437,6 +523,7 @@ private:
     std::unique_ptr<SessionBus> bus_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<Atspi> atspi_;
+    std::unique_ptr<XClip> clip_;
     Atspi::Node app_;
     QString picturePath_;
     QString savedPath_;
