@@ -164,6 +164,9 @@ void Canvas::paintEvent(QPaintEvent* event)
         paint_.Paint(painter, surface_.Buffer(), event->region(), {line, shape});
     else
         PaintThroughView(painter, event->region(), {line, shape});
+    // Painted ahead of the frame, the part is painted again at its end, from the overlays then.
+    if (line_ != lines_.shown.overlay || shape_ != shapes_.shown.overlay)
+        dirty_ += view_.ToCanvas(event->region()) & clip_;
 }
 
 void Canvas::PaintThroughView(QPainter& painter, const QRegion& region,
