@@ -309,6 +309,11 @@ private slots:
         Type(f, {{Qt::Key_Down}});
         QCOMPARE(told.size(), all + 1);
         QCOMPARE(told.last(), QStringLiteral("x 360, y 241, white"));
+        // Moves left untold when the keyboard goes elsewhere stay untold.
+        Type(f, {{Qt::Key_Down}});
+        f.form->ui().Picture2->setFocus(Qt::TabFocusReason);
+        QTest::qWait(2 * KeyboardPointer::TellPeriodMs);
+        QCOMPARE(told.size(), all + 1);
     }
 
     // Arrows faster than frames, the preview dragged with them: once the frame is over, the

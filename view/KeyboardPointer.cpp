@@ -192,6 +192,9 @@ void KeyboardPointer::UpdateShown()
 
 void KeyboardPointer::Tell()
 {
+    // Once the keyboard has gone, what the canvas shows is no news to a reader.
+    if (!canvas_.hasFocus())
+        return;
     if (tellPeriod_.isActive()) {
         tellWaiting_ = true;
         return;
@@ -202,7 +205,7 @@ void KeyboardPointer::Tell()
 
 void KeyboardPointer::TellPeriodEnded()
 {
-    if (!std::exchange(tellWaiting_, false))
+    if (!std::exchange(tellWaiting_, false) || !canvas_.hasFocus())
         return;
     emit Described();
     tellPeriod_.start();
