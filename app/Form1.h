@@ -101,9 +101,10 @@ protected:
 private:
     void CreateControls();
     void ConnectHandlers();
+    void ConnectKeyboardPointer();
     void CreateShortcuts();
     ToolContext Tools();
-    // A key's command, unless a mouse button is held on the canvas.
+    // A key's command, unless a button is held on the canvas, the mouse's or the keyboard's.
     bool KeysWork() const { return held_ == 0; }
     // Undoes the last step done, or redoes the last undone.
     void Revert(bool undo);

@@ -225,6 +225,12 @@ bool Session::Release()
     return Did(xdo_.Release()) && Rest();
 }
 
+bool Session::Release(const QString& modifier)
+{
+    held_ = false;
+    return Did(xdo_.Release(modifier)) && Rest();
+}
+
 void Session::LetGo()
 {
     if (held_)

@@ -51,8 +51,9 @@ public:
     // A click on a bare part of the tool strip, which brings the window to the front and does
     // nothing else.
     bool Activate();
-    // Keys typed into the window, in xdotool's names ("Right", "space", "ctrl+z"), the pointer
-    // resting; the window is given the keyboard focus first if it lost it.
+    // Keys typed into the window, in xdotool's names separated by spaces ("Right", "space",
+    // "ctrl+z shift+Left"), the pointer resting; the window is given the keyboard focus first if
+    // it lost it.
     bool Keys(const QString& keys);
     bool ClickCanvas(QPoint p);
     // A drag with the left button along a path, waiting at each corner until the screen shows
@@ -62,6 +63,8 @@ public:
     bool Press(const QList<QPoint>& path);
     bool MoveHeld(QPoint from, QPoint to);
     bool Release();
+    // Lets go with a modifier key held, in xdotool's name ("shift").
+    bool Release(const QString& modifier);
     // Lets go of a button a failed step left held.
     void LetGo();
     // Clicks save, types the path into the dialog's name field and presses Enter.

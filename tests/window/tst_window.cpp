@@ -432,6 +432,73 @@ private slots:
         QVERIFY2(m.isEmpty(), qPrintable(m));
     }
 
+    // A line, a circle and the circle filled, each with the mouse and then with the keyboard
+    // alone on the picture opened last: the two come out pixel for pixel alike.
+    void theKeyboardAloneDrawsAsTheMouseDoes()
+    {
+        // The mouse draws from `mouse`, the keyboard the same 280 pixels right.
+        const QPoint mouse(60, 100), keys = mouse + QPoint(280, 0);
+        const auto times = [](int n, const QString& key) { return QStringList(n, key).join(' '); };
+        // From where the mouse last pressed, the keyboard pointer goes as far right.
+        const QString across = times(28, "shift+Right");
+        const auto fail = [this] { return qPrintable(session_->error()); };
+
+        QVERIFY2(session_->Keys("l"), fail());
+        QVERIFY2(session_->WaitForPressed(Map::Line), fail());
+        QVERIFY2(session_->Press({mouse}), fail());
+        QVERIFY2(session_->MoveHeld(mouse, mouse + QPoint(47, 23)), fail());
+        QVERIFY2(session_->Release(), fail());
+        QVERIFY2(session_->Keys(across + " space " + times(4, "shift+Right") + ' ' + times(7, "Right") + ' '
+                                + times(2, "shift+Down") + ' ' + times(3, "Down") + " space"),
+                 fail());
+
+        QVERIFY2(session_->Keys("o"), fail());
+        QVERIFY2(session_->WaitForPressed(Map::Oval), fail());
+        QVERIFY2(session_->Press({mouse + QPoint(10, 40)}), fail());
+        QVERIFY2(session_->MoveHeld(mouse + QPoint(10, 40), mouse + QPoint(90, 120)), fail());
+        QVERIFY2(session_->Release("shift"), fail());
+        QVERIFY2(session_->Keys(across + " space " + times(8, "shift+Right") + ' ' + times(8, "shift+Down")
+                                + " shift+space"),
+                 fail());
+
+        // The keyboard fills its circle from the middle, then the mouse its own.
+        QVERIFY2(session_->Keys("f"), fail());
+        QVERIFY2(session_->WaitForPressed(Map::Fill), fail());
+        QVERIFY2(session_->Keys(times(4, "shift+Left") + ' ' + times(4, "shift+Up") + " Return"), fail());
+        QVERIFY2(session_->ClickCanvas(mouse + QPoint(50, 80)), fail());
+
+        const QList<Probe> drawn{{keys, Red}, {keys + QPoint(47, 23), Red}, {keys + QPoint(50, 40), Red, 1},
+                                 {keys + QPoint(50, 80), Red}, {keys + QPoint(50, 121), 0x0080FF}};
+        const QString m = session_->WaitForScreen([&](const Sampler& s) {
+            const QString missing = Mismatch(s, drawn);
+            if (!missing.isEmpty())
+                return "the keyboard's figures: " + missing;
+            for (int y = 0; y <= 130; ++y)
+                for (int x = 0; x <= 100; ++x)
+                    if (s.At(mouse + QPoint(x, y)) != s.At(keys + QPoint(x, y)))
+                        return QStringLiteral("the mouse's %1 is %2, the keyboard's %3 is %4")
+                            .arg(Describe(mouse + QPoint(x, y))).arg(s.At(mouse + QPoint(x, y)), 6, 16, QChar('0'))
+                            .arg(Describe(keys + QPoint(x, y))).arg(s.At(keys + QPoint(x, y)), 6, 16, QChar('0'));
+            return QString();
+        });
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+    }
+
+    // The canvas tells a screen reader where the keyboard pointer is, and the colour there.
+    void theCanvasTellsWhereTheKeyboardIs()
+    {
+        SCREEN_READER();
+        const QList<Atspi::Entry> tree = atspi_->Walk(app_);
+        const Atspi::Entry* canvas = Atspi::Find(tree, "canvas", "Canvas");
+        QVERIFY(canvas);
+        // From the mouse's last press, in its filled circle, out to the picture's blue.
+        QVERIFY2(session_->Keys("Right"), qPrintable(session_->error()));
+        QTRY_COMPARE(atspi_->Description(canvas->node), QStringLiteral("x 111, y 180, red"));
+        QVERIFY2(session_->Keys("shift+Down shift+Down shift+Down shift+Down shift+Down"),
+                 qPrintable(session_->error()));
+        QTRY_COMPARE(atspi_->Description(canvas->node), QStringLiteral("x 111, y 230, red 0, green 128, blue 255"));
+    }
+
     // As a window manager's close button and Alt+F4 ask, with a screen reader listening where
     // there is a session bus.
     void aCloseRequestEndsTheProgram()
