@@ -8,6 +8,7 @@
 #include "tools/Random.h"
 #include "view/Zoom.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -23,6 +24,8 @@ class QMenu;
 class QAction;
 class QScrollBar;
 class DialogHost;
+class ClipboardImage;
+class QMimeData;
 struct FileContext;
 struct FileOutcome;
 
@@ -79,6 +82,14 @@ public:
     void ZoomKey(int steps);
     // The level the canvas is shown at.
     int Zoom() const;
+    // The clipboard (Ctrl+C, Ctrl+V) and Export (Ctrl+Shift+S). They do nothing while a mouse
+    // button is held on the canvas. Copy puts the canvas on the clipboard; Paste lays a
+    // picture from it over the canvas, or opens the one picture file it names.
+    void Copy();
+    void Paste();
+    void Export();
+    // Pastes what a drop or the clipboard holds, as Ctrl+V pastes it.
+    void PasteOffered(const QMimeData* mime);
 
     const EditorState& state() const { return state_; }
     Document& document() { return document_; }
@@ -102,9 +113,10 @@ protected:
 private:
     void CreateControls();
     void ConnectHandlers();
+    void ConnectKeyboardPointer();
     void CreateShortcuts();
     ToolContext Tools();
-    // A key's command, unless a mouse button is held on the canvas.
+    // A key's command, unless a button is held on the canvas, the mouse's or the keyboard's.
     bool KeysWork() const { return held_ == 0; }
     // Undoes the last step done, or redoes the last undone.
     void Revert(bool undo);
@@ -133,4 +145,6 @@ private:
     RandomSource* random_ = &generator_;
     WheelSteps wheelZoom_;
     QPointF wheelScroll_; // what the wheel scrolled short of a whole pixel
+    QPointer<ClipboardImage> copied_; // the canvas last copied, while the clipboard holds it
+    QString exportName_;             // the name Export was last given
 };

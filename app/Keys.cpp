@@ -36,6 +36,9 @@ void Form1::CreateShortcuts()
     add(zoomIn, [this] { ZoomKey(1); });
     add(QKeySequence::keyBindings(QKeySequence::ZoomOut), [this] { ZoomKey(-1); });
     add({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ZoomKey(0); });
+    add(QKeySequence::keyBindings(QKeySequence::Copy), [this] { Copy(); });
+    add(QKeySequence::keyBindings(QKeySequence::Paste), [this] { Paste(); });
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { Export(); });
     for (const Tools::ToolInfo& tool : Tools::Table)
         add({QKeySequence(QChar(tool.key))}, clickButton(tool.buttonIndex));
 }

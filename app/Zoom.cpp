@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "panel/Accessible.h"
 #include "view/Canvas.h"
 #include "view/ScrollBar.h"
 
@@ -76,6 +77,8 @@ void Form1::ZoomTo(int level, QPointF about)
     wheelScroll_ = QPointF();
     // Back at 1:1 the canvas follows the window again; zoomed, the view is laid out afresh.
     Form_Resize();
+    // The canvas's description tells the level.
+    AnnounceDescription(&canvas);
 }
 
 void Form1::PlaceView(QSize area, const ViewTransform& view)

@@ -258,22 +258,23 @@ private slots:
         QVERIFY(!(f.canvas().View() == view));
     }
 
-    // Each new level is told to screen readers as the canvas's description, which Qt announces
-    // as it changes.
+    // While zoomed the canvas's description, where the keyboard pointer is and the colour there,
+    // ends with the level; at 1:1 it is as it was.
     void theLevelIsToldToScreenReaders()
     {
         FormFixture f;
         const auto description = [&f] {
             return QAccessible::queryAccessibleInterface(&f.canvas())->text(QAccessible::Description);
         };
-        QCOMPARE(description(), QStringLiteral("Zoom 100%"));
+        QCOMPARE(description(), QStringLiteral("x 320, y 240, white"));
         QCursor::setPos(f.form->mapToGlobal(QPoint(320, 240)));
         QStringList told;
         for (const int steps : {1, 1, 1, 0}) {
             f.form->ZoomKey(steps);
             told << description();
         }
-        QCOMPARE(told, (QStringList{"Zoom 200%", "Zoom 300%", "Zoom 400%", "Zoom 100%"}));
+        QCOMPARE(told, (QStringList{"x 320, y 240, white, zoom 200%", "x 320, y 240, white, zoom 300%",
+                                    "x 320, y 240, white, zoom 400%", "x 320, y 240, white"}));
     }
 };
 

@@ -26,10 +26,10 @@ Canvas::Canvas(Surface& surface, QWidget* parent)
 {
     setObjectName("Picture1");
     setAccessibleName("Canvas");
-    setAccessibleDescription(QStringLiteral("Zoom 100%"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches it too: the keyboard draws on it.
+    setFocusPolicy(Qt::StrongFocus);
     // Moves without a button reach the canvas too, and do nothing there.
     setMouseTracking(true);
     frame_.setSingleShot(true);
@@ -48,13 +48,12 @@ void Canvas::FitSurface()
 
 void Canvas::SetView(const ViewTransform& view)
 {
-    if (view.scale != view_.scale)
-        setAccessibleDescription(QStringLiteral("Zoom %1%").arg(std::lround(view.scale * 100)));
     view_ = view;
     costs_ = view_.Price(platformCosts_);
     cover_ = CoverWriter(costs_);
     update();
     FitSurface();
+    keys_.Place();
 }
 
 void Canvas::UpdateClip()
@@ -176,6 +175,9 @@ void Canvas::paintEvent(QPaintEvent* event)
     else
         magnified_.Paint(painter, size(), surface_.Buffer(), surface_.Size(), view_,
                          event->region(), {line, shape}, palette().window().color().rgb());
+    // Painted ahead of the frame, the part is painted again at its end, from the overlays then.
+    if (line_ != lines_.shown.overlay || shape_ != shapes_.shown.overlay)
+        dirty_ += view_.ToCanvas(event->region(), devicePixelRatioF()) & clip_;
 }
 
 void Canvas::Emit(void (Canvas::*signal)(std::int16_t, std::int16_t, float, float),

@@ -2,6 +2,7 @@
 
 #include "surface/Surface.h"
 #include "tools/Overlays.h"
+#include "view/KeyboardPointer.h"
 #include "view/Magnified.h"
 #include "view/OverlayPaint.h"
 #include "view/Runs.h"
@@ -35,9 +36,11 @@ public:
     // what was drawn before reaches the screen.
     void FitSurface();
     const ViewTransform& View() const { return view_; }
-    // Shows the canvas through another transform, all of it afresh; a new scale is told to
-    // screen readers.
+    // Shows the canvas through another transform, all of it afresh.
     void SetView(const ViewTransform& view);
+    // The pointer the arrow keys move while the canvas has the keyboard.
+    KeyboardPointer& Keys() { return keys_; }
+    const KeyboardPointer& Keys() const { return keys_; }
     // Takes what changed since the last call, the surface's dirty rectangle and the overlays
     // as they are now, to the screen: at once after an idle spell, else at the end of the
     // frame, so that the canvas repaints at most once a frame.
@@ -116,6 +119,7 @@ private:
     QTimer frame_;
     OverlayPaint paint_;
     Magnified magnified_; // through any other view than the identity
+    KeyboardPointer keys_{*this}; // last: it watches the control's events, and goes first
 };
 
 // What a rectangle of a repaint costs on a platform: what an X server spends on it, unless the
