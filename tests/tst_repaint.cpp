@@ -167,6 +167,23 @@ private slots:
         QVERIFY2(m.isEmpty(), qPrintable("after the release: " + m));
     }
 
+    // A canvas nothing was drawn on yet shows its background, where the window first showed it
+    // and where it grew since, without laying its pixels down: where the screen's pixels cannot
+    // be written directly it lays them down and paints them.
+    void aBlankCanvasShowsItsBackgroundWithoutItsPixels()
+    {
+        FormFixture f;
+        const qreal ratio = f.form->devicePixelRatioF();
+        const bool direct = ratio == std::floor(ratio);
+        QCOMPARE(f.surface().Blank(), direct);
+        f.form->resize(f.form->size() + QSize(60, 25));
+        f.canvas().FlushFrame();
+        QCOMPARE(f.canvas().size(), QSize(700, 505));
+        QCOMPARE(f.surface().Blank(), direct);
+        const QString m = ScreenMismatch(f); // a full repaint lays the pixels down
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+    }
+
     // A move of a large preview repaints little more than the pixels its outline changes.
     void previewRepaintsAboutItsOutline_data()
     {

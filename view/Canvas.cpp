@@ -160,10 +160,14 @@ void Canvas::paintEvent(QPaintEvent* event)
     // The overlays only where asked, the shape over the line.
     const OverlayPaint::Layer line{&RunsOf(lines_, line_), OverlayColour};
     const OverlayPaint::Layer shape{&RunsOf(shapes_, shape_), shape_.BorderColor};
-    if (view_.IsIdentity())
-        paint_.Paint(painter, surface_.Buffer(), event->region(), {line, shape});
-    else
-        PaintThroughView(painter, event->region(), {line, shape});
+    if (!view_.IsIdentity())
+        return PaintThroughView(painter, event->region(), {line, shape});
+    // A canvas whose pixels nothing has touched yet shows its background without laying them
+    // down.
+    if (surface_.Blank() && line.runs->empty() && shape.runs->empty()
+        && OverlayPaint::Fill(painter, event->region(), surface_.Size(), surface_.BackColor()))
+        return;
+    paint_.Paint(painter, surface_.Buffer(), event->region(), {line, shape});
 }
 
 void Canvas::PaintThroughView(QPainter& painter, const QRegion& region,
