@@ -29,8 +29,9 @@ void Form1::CreateShortcuts()
     add(redo, [this] { Redo(); });
     add({QKeySequence(Qt::CTRL | Qt::Key_S)}, clickButton(Toolbar::SaveButton));
     add({QKeySequence(Qt::CTRL | Qt::Key_O)}, clickButton(Toolbar::LoadButton));
+    // A capital letter is its key's code: nothing to parse.
     for (const Tools::ToolInfo& tool : Tools::Table)
-        add({QKeySequence(QChar(tool.key))}, clickButton(tool.buttonIndex));
+        add({QKeySequence(Qt::Key(tool.key))}, clickButton(tool.buttonIndex));
 }
 
 void Form1::Undo() { Revert(true); }
