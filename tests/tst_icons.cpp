@@ -181,6 +181,24 @@ private slots:
         }
     }
 
+    // A button's icon is painted once for each size and state its buttons show, and again
+    // only when the theme changes its outline.
+    void paintedOnceAndAgainForANewTheme()
+    {
+        const QIcon icon = ToolIcon(4);
+        const QPixmap light = icon.pixmap(IconSize, 1.0);
+        QCOMPARE(icon.pixmap(IconSize, 1.0).cacheKey(), light.cacheKey());
+        QPalette dark;
+        dark.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
+        QApplication::setPalette(dark);
+        const QImage shownDark =
+            icon.pixmap(IconSize, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shownDark, Render(4, 1));
+        QVERIFY(shownDark != light.toImage().convertToFormat(QImage::Format_ARGB32));
+        QApplication::setPalette(QPalette());
+        QCOMPARE(icon.pixmap(IconSize, 1.0).toImage(), light.toImage());
+    }
+
     void disabledIsGreyedOut_data() { AddButtonRows(); }
     void disabledIsGreyedOut()
     {

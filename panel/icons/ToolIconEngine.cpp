@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
-#include <QPixmapCache>
 
 #include <algorithm>
 
@@ -47,23 +46,23 @@ QPixmap ToolIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State
     if (!art || size.isEmpty())
         return {};
     const bool disabled = mode == QIcon::Disabled;
-    // Read at paint time, and part of the cache key, so a change of theme redraws the outlines.
+    // Read at paint time, so a change of theme redraws the outlines.
     const IconStyle style{QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText)};
-    const QString key = QStringLiteral("daub-tool-%1-%2x%3-%4-%5")
-                            .arg(buttonIndex_)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(int(disabled))
-                            .arg(style.ink.rgba(), 8, 16, QLatin1Char('0'));
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
-        return cached;
+    const QRgb ink = style.ink.rgba();
+    const auto same = [&](const Painted& p) { return p.size == size && p.disabled == disabled; };
+    auto kept = std::find_if(painted_.begin(), painted_.end(), same);
+    if (kept != painted_.end() && kept->ink == ink)
+        return kept->pixmap;
     QImage image = Render(art, size, style);
     if (disabled)
         GreyOut(image);
-    cached = QPixmap::fromImage(std::move(image));
-    QPixmapCache::insert(key, cached);
-    return cached;
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    // One picture of each size and state: the one of an earlier theme goes.
+    if (kept == painted_.end())
+        painted_.push_back({size, disabled, ink, pixmap});
+    else
+        *kept = {size, disabled, ink, pixmap};
+    return pixmap;
 }
 
 QPixmap ToolIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal)
