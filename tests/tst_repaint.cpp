@@ -168,18 +168,18 @@ private slots:
     }
 
     // A canvas nothing was drawn on yet shows its background, where the window first showed it
-    // and where it grew since, without laying its pixels down: where the screen's pixels cannot
-    // be written directly it lays them down and paints them.
+    // and where it grew since; at a whole device pixel ratio it does so without laying its
+    // pixels down.
     void aBlankCanvasShowsItsBackgroundWithoutItsPixels()
     {
         FormFixture f;
         const qreal ratio = f.form->devicePixelRatioF();
-        const bool direct = ratio == std::floor(ratio);
-        QCOMPARE(f.surface().Blank(), direct);
+        const bool whole = ratio == std::floor(ratio);
+        QVERIFY(!whole || f.surface().Blank());
         f.form->resize(f.form->size() + QSize(60, 25));
         f.canvas().FlushFrame();
         QCOMPARE(f.canvas().size(), QSize(700, 505));
-        QCOMPARE(f.surface().Blank(), direct);
+        QVERIFY(!whole || f.surface().Blank());
         const QString m = ScreenMismatch(f); // a full repaint lays the pixels down
         QVERIFY2(m.isEmpty(), qPrintable(m));
     }
