@@ -49,4 +49,10 @@ void Form1::Revert(bool undo)
     if (done.renamed)
         Form_Resize();
     ui_.Picture1->Refresh();
+    if (done.redoesDropped > 0)
+        dialogs_.Message(this, QStringLiteral("The history keeps at most %1 MiB: %2 of the changes "
+                                              "undone could not be kept, and can no longer be "
+                                              "redone.")
+                                   .arg(History::Budget >> 20)
+                                   .arg(done.redoesDropped));
 }
