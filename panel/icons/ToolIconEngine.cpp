@@ -1,6 +1,7 @@
 #include "panel/icons/ToolIconEngine.h"
 
 #include "panel/icons/IconStyle.h"
+#include "panel/icons/Prepainted.h"
 #include "panel/icons/ToolIconArt.h"
 
 #include <QGuiApplication>
@@ -10,21 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr qreal GridSize = 16;
-
-QImage Render(ToolArt art, QSize size, const IconStyle& style)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = std::min(size.width(), size.height());
-    painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
-    painter.scale(side / GridSize, side / GridSize);
-    art(painter, style);
-    return image;
-}
 
 // Greys a picture out the way disabled buttons look: no colour, half its strength.
 void GreyOut(QImage& image)
@@ -53,7 +39,9 @@ QPixmap ToolIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State
     auto kept = std::find_if(painted_.begin(), painted_.end(), same);
     if (kept != painted_.end() && kept->ink == ink)
         return kept->pixmap;
-    QImage image = Render(art, size, style);
+    QImage image = Prepainted(buttonIndex_, size, ink);
+    if (image.isNull())
+        image = RenderToolArt(art, size, style);
     if (disabled)
         GreyOut(image);
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
