@@ -24,11 +24,12 @@ int main(int argc, char** argv)
 
     std::ostringstream pixels, table;
     int count = 0;
-    for (int button = 1; button <= 14; ++button) {
-        const ToolArt art = ToolArtFor(button);
-        if (!art)
-            continue;
-        for (const int side : Sides) {
+    // One size after another, so that a start-up at one scale reads only that size's pages.
+    for (const int side : Sides) {
+        for (int button = 1; button <= 14; ++button) {
+            const ToolArt art = ToolArtFor(button);
+            if (!art)
+                continue;
             const QImage image = RenderToolArt(art, QSize(side, side), style);
             pixels << "const QRgb Button" << button << "Side" << side << "[] = {";
             for (int y = 0; y < side; ++y) {
