@@ -7,6 +7,7 @@
 #include "tools/ToolContext.h"
 #include "tools/Random.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -21,6 +22,8 @@ class SampleLine;
 class QMenu;
 class QAction;
 class DialogHost;
+class ClipboardImage;
+class QMimeData;
 struct FileContext;
 struct FileOutcome;
 
@@ -67,6 +70,14 @@ public:
     void Redo();
     // Opens a picture file as Load does with it, for a file dropped on the window.
     void OpenDropped(const QString& path);
+    // The clipboard (Ctrl+C, Ctrl+V) and Export (Ctrl+Shift+S). They do nothing while a mouse
+    // button is held on the canvas. Copy puts the canvas on the clipboard; Paste lays a
+    // picture from it over the canvas, or opens the one picture file it names.
+    void Copy();
+    void Paste();
+    void Export();
+    // Pastes what a drop or the clipboard holds, as Ctrl+V pastes it.
+    void PasteOffered(const QMimeData* mime);
 
     const EditorState& state() const { return state_; }
     Document& document() { return document_; }
@@ -93,9 +104,10 @@ private:
     void CreateControls();
     void CreateWidthMenu();
     void ConnectHandlers();
+    void ConnectKeyboardPointer();
     void CreateShortcuts();
     ToolContext Tools();
-    // A key's command, unless a mouse button is held on the canvas.
+    // A key's command, unless a button is held on the canvas, the mouse's or the keyboard's.
     bool KeysWork() const { return held_ == 0; }
     // Undoes the last step done, or redoes the last undone.
     void Revert(bool undo);
@@ -113,4 +125,6 @@ private:
     CommonDialog cd_;
     TimeSeededRandom generator_;
     RandomSource* random_ = &generator_;
+    QPointer<ClipboardImage> copied_; // the canvas last copied, while the clipboard holds it
+    QString exportName_;             // the name Export was last given
 };

@@ -47,6 +47,7 @@ void Form1::ConnectHandlers()
     connect(ui_.Picture2, &Palette::MouseDown, this, &Form1::Picture2_MouseDown);
     connect(ui_.Image1, &PressArea::Click, this, &Form1::Image1_Click);
     connect(ui_.Linewidth, &PressArea::MouseDown, this, &Form1::Linewidth_MouseDown);
+    ConnectKeyboardPointer();
 }
 
 ToolContext Form1::Tools()

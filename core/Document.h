@@ -64,6 +64,10 @@ public:
     // document takes the name, which the step also gives back, and is clean. Without, as a
     // paste: a change like a stroke. Empty on success; else why not, and nothing changed.
     QString ReplacePicture(QImage picture, std::optional<QString> name);
+    // The picture is laid over the canvas at its top-left, clipped to it, in one step of its
+    // own that keeps only the pixels it covers; the rest of the drawing and the name stay.
+    // Empty on success; else why not, and nothing changed.
+    QString PastePicture(const QImage& picture);
     // The canvas was saved under the name: the document takes it and is clean. No step.
     void MarkSaved(const QString& name);
 
