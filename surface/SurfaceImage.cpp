@@ -176,7 +176,11 @@ bool Surface::PaintPicture(const QImage& picture)
     const QImage pixels = picture.format() == QImage::Format_RGB32
                               ? picture
                               : picture.convertToFormat(QImage::Format_RGB32);
-    if (pixels.isNull() || (journal_ && !journal_->Keep(image_, area)))
+    if (pixels.isNull())
+        return false;
+    // The journal keeps, and the rest of the image shows, the background of a blank surface.
+    LayDown();
+    if (journal_ && !journal_->Keep(image_, area))
         return false;
     for (int y = 0; y < area.height(); ++y)
         std::memcpy(Row(image_, y), pixels.constScanLine(y), std::size_t(area.width()) * 4);

@@ -423,6 +423,17 @@ private slots:
             QVERIFY(s.Revert(step));
             s.SetJournal(nullptr);
         }) << white;
+        QTest::addRow("a picture painted over")
+            << Touch([](Surface& s) { QVERIFY(s.PaintPicture(ascii::Image({"rg", "by"}))); })
+            << QStringList{"rg....", "by....", "......", "......"};
+        QTest::addRow("a picture painted over, undone") << Touch([](Surface& s) {
+            Journal journal;
+            s.SetJournal(&journal);
+            QVERIFY(s.PaintPicture(ascii::Image({"rg", "by"})));
+            Changes step = journal.TakeStep(s.Buffer());
+            QVERIFY(s.Revert(step));
+            s.SetJournal(nullptr);
+        }) << white;
     }
     void firstTouchFindsTheBackground()
     {
