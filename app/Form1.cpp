@@ -79,7 +79,14 @@ void Form1::CreateControls()
     setTabOrder(ui_.Toolbar1->Button(Toolbar::ButtonCount), ui_.Linewidth);
     setTabOrder(ui_.Linewidth, ui_.Image1);
     setTabOrder(ui_.Image1, ui_.Picture2);
+    ConnectHandlers();
+}
 
+// Nothing of the menu shows before a press on the sample line, so start-up makes none of it.
+void Form1::CreateWidthMenu()
+{
+    if (ui_.mnupt)
+        return;
     ui_.mnupt = new PopupMenu(QStringLiteral("ptsizes"), this);
     ui_.mnupt->setObjectName("mnupt");
     ui_.mnupt->setAccessibleName("Line width");
@@ -89,9 +96,15 @@ void Form1::CreateControls()
         item->setObjectName(QStringLiteral("pt%1").arg(i));
         item->setCheckable(true);
         item->setIcon(LineWidthIcon(i));
+        connect(item, &QAction::triggered, this, [this, i] { pt_Click(i); });
         ui_.pt[std::size_t(i)] = item;
     }
-    ConnectHandlers();
+}
+
+const Form1::Controls& Form1::ui()
+{
+    CreateWidthMenu();
+    return ui_;
 }
 
 QString Form1::CommandLineText(const QList<QByteArray>& arguments)

@@ -82,7 +82,9 @@ public:
     const EditorState& state() const { return state_; }
     Document& document() { return document_; }
     const Document& document() const { return document_; }
-    const Controls& ui() const { return ui_; }
+    // The window's controls. The width menu is made when it is first needed, at the first press
+    // on the sample line or choice of a width; asking for the controls makes it too.
+    const Controls& ui();
     CommonDialog& cd() { return cd_; }
     const Twips& twips() const { return twips_; }
     // Tests give the air brush a fixed sequence.
@@ -100,6 +102,7 @@ protected:
 
 private:
     void CreateControls();
+    void CreateWidthMenu();
     void ConnectHandlers();
     void ConnectKeyboardPointer();
     void CreateShortcuts();

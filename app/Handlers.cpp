@@ -47,8 +47,6 @@ void Form1::ConnectHandlers()
     connect(ui_.Picture2, &Palette::MouseDown, this, &Form1::Picture2_MouseDown);
     connect(ui_.Image1, &PressArea::Click, this, &Form1::Image1_Click);
     connect(ui_.Linewidth, &PressArea::MouseDown, this, &Form1::Linewidth_MouseDown);
-    for (int i = 1; i <= 8; ++i)
-        connect(ui_.pt[std::size_t(i)], &QAction::triggered, this, [this, i] { pt_Click(i); });
     ConnectKeyboardPointer();
 }
 
@@ -128,6 +126,7 @@ void Form1::Linewidth_MouseDown(std::int16_t, std::int16_t, float X, float Y)
         return std::isnan(v) ? 0.0 : std::clamp(double(v), 0.0, double(std::max(size - 1, 0)));
     };
     const QPointF at(within(X, ui_.Linewidth->width()), within(Y, ui_.Linewidth->height()));
+    CreateWidthMenu();
     ui_.mnupt->popup(ui_.Linewidth->mapToGlobal(at.toPoint()));
 }
 
@@ -135,6 +134,7 @@ void Form1::pt_Click(int index)
 {
     ui_.Line1->SetBorderWidth(index);
     document_.surface().SetDrawWidth(index);
+    CreateWidthMenu();
     for (int i = 1; i <= 8; ++i)
         ui_.pt[std::size_t(i)]->setChecked(false);
     ui_.pt[std::size_t(index)]->setChecked(true);

@@ -32,8 +32,9 @@ void Form1::CreateShortcuts()
     add(QKeySequence::keyBindings(QKeySequence::Copy), [this] { Copy(); });
     add(QKeySequence::keyBindings(QKeySequence::Paste), [this] { Paste(); });
     add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { Export(); });
+    // A capital letter is its key's code: nothing to parse.
     for (const Tools::ToolInfo& tool : Tools::Table)
-        add({QKeySequence(QChar(tool.key))}, clickButton(tool.buttonIndex));
+        add({QKeySequence(Qt::Key(tool.key))}, clickButton(tool.buttonIndex));
 }
 
 void Form1::Undo() { Revert(true); }

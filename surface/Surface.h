@@ -22,6 +22,9 @@
 // when the surface grows again. The image grows with room to spare, so that a window growing
 // step by step does not copy it at every step.
 //
+// A new surface is all background, and its image's pixels are laid down only when something
+// first reads or draws them, so that a blank canvas costs no memory until then.
+//
 // A journal, when one is attached, hears of every change of the pixels before it is made.
 class Journal;
 struct Changes;
@@ -98,7 +101,14 @@ public:
     // The whole visible persistent image, Size() pixels.
     QImage Image() const;
     // All the pixels, including those kept past the edge.
-    const QImage& Buffer() const { return image_; }
+    const QImage& Buffer() const
+    {
+        LayDown();
+        return image_;
+    }
+    // Whether no pixel has been read or drawn yet: all show the background, and the image holds
+    // nothing yet.
+    bool Blank() const { return blank_; }
 
     // The rectangle drawn since the last call, in pixels.
     QRect TakeDirty();
@@ -116,9 +126,18 @@ private:
     void Touched(const QRect& r) { dirty_ |= r; }
     bool Grow(QSize size);
     void Uncover(QSize size);
+    // Gives a blank surface's pixels the background, before they are first read or drawn.
+    void LayDown() const
+    {
+        if (blank_)
+            LayDownBackground();
+    }
+    void LayDownBackground() const;
 
-    QImage image_;
-    ShownRows shown_;
+    // Laid down by the first reader, which may be a const one: they are then what they showed.
+    mutable QImage image_;
+    mutable ShownRows shown_;
+    mutable bool blank_ = true;
     Journal* journal_ = nullptr;
     QSize size_;
     Colour background_;
