@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/Keeper.h"
 #include "panel/Toolbar.h"
 #include "view/Canvas.h"
 
@@ -48,4 +49,5 @@ void Form1::Revert(bool undo)
     if (done.renamed)
         Form_Resize();
     ui_.Picture1->Refresh();
+    keeper_->Changed();
 }

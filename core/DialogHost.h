@@ -17,6 +17,9 @@ struct FileDialogRequest {
     QString defaultSuffix;   // added to a typed name without an extension
 };
 
+// What to do with a drawing kept from an earlier run that was not saved.
+enum class KeptAnswer { Restore, Discard, Keep };
+
 // Every dialog and message the program shows goes through this, so that tests can answer with
 // scripted replies and nothing blocks on a modal window.
 class DialogHost {
@@ -29,4 +32,7 @@ public:
     virtual void Message(QWidget* parent, const QString& text) = 0;
     // A question answered Yes or No; No is the default answer.
     virtual bool Ask(QWidget* parent, const QString& question) = 0;
+    // Offers a kept drawing back: "Restore" or "Discard"; Escape or closing the question keeps
+    // it for the next start.
+    virtual KeptAnswer OfferKept(QWidget* parent, const QString& question) = 0;
 };

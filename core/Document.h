@@ -50,6 +50,9 @@ public:
     // document takes the name, which the step also gives back, and is clean. Without, as a
     // paste: a change like a stroke. Empty on success; else why not, and nothing changed.
     QString ReplacePicture(QImage picture, std::optional<QString> name);
+    // The picture replaces the canvas's in one step that names the document, as an Open, but
+    // the document is not clean: a drawing brought back that no file holds.
+    QString RestorePicture(QImage picture, const QString& name);
     // The canvas was saved under the name: the document takes it and is clean. No step.
     void MarkSaved(const QString& name);
 
@@ -63,6 +66,7 @@ private:
     // Ends the step, naming the name the document had before it.
     bool EndStep(std::optional<QString> nameBefore);
     Reverted Revert(bool undo);
+    QString Replace(QImage picture, std::optional<QString> name, bool clean);
 
     Journal journal_; // before the surface, which tells it of every change
     Surface surface_;

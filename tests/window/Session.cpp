@@ -23,8 +23,11 @@ constexpr int DragStep = 8;
 } // namespace
 
 Session::Session(const Options& options, const QString& workDir)
-    : options_(options), workDir_(workDir), xdo_(options.display)
+    : options_(options), workDir_(workDir), ownState_(workDir + "/state-XXXXXX"), xdo_(options.display)
 {
+    // A drawing one run keeps is offered by the next only where a test means it to be.
+    if (options_.stateDir.isEmpty())
+        options_.stateDir = ownState_.path();
 }
 
 Session::~Session() { Stop(); }
@@ -69,6 +72,7 @@ bool Session::Start(const QString& picture)
     // Qt's file dialog keeps its history under the home folder: give it a private one.
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
         env.insert(name, workDir_);
+    env.insert("XDG_STATE_HOME", options_.stateDir);
     program_.setProcessEnvironment(env);
     program_.setWorkingDirectory(workDir_);
     program_.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
@@ -21,6 +22,8 @@ public:
         // A private session bus: the program then keeps its accessibility on, for the test to
         // read as a screen reader would. None: the program gets no session bus at all.
         QString busAddress;
+        // Where the program keeps its drawings; empty: a folder of this session's own.
+        QString stateDir;
     };
 
     Session(const Options& options, const QString& workDir);
@@ -96,6 +99,7 @@ private:
 
     Options options_;
     QString workDir_;
+    QTemporaryDir ownState_;
     QProcess program_;
     Xdo xdo_;
     qulonglong window_ = 0;
