@@ -101,8 +101,10 @@ bool Form1::RestoreKept(Slot& slot, const KeptInfo& info, QString& damage)
     }
     Form_Resize();
     ui_.Picture1->Refresh();
-    // A canvas smaller than the drawing shows only part of it: the slot then stays as it is.
-    if (document_.surface().Size() == info.size)
+    // A canvas that could not grow to the drawing's size shows only part of it: the slot then
+    // stays as it is.
+    const QSize canvas = document_.surface().Size();
+    if (canvas.expandedTo(info.size) == canvas)
         keeper_->Adopt(std::move(slot));
     else
         keeper_->Changed();

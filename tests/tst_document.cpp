@@ -18,6 +18,7 @@ QImage Blue()
 //   open NAME    a picture opened under the name
 //   paste        a picture put in without a name
 //   save NAME    saved under the name
+//   restore NAME a kept drawing brought back under the name
 //   undo, redo
 void Run(Document& d, const QString& step)
 {
@@ -36,6 +37,8 @@ void Run(Document& d, const QString& step)
         QCOMPARE(d.ReplacePicture(Blue(), words[1]), QString());
     } else if (verb == "paste") {
         QCOMPARE(d.ReplacePicture(Blue(), std::nullopt), QString());
+    } else if (verb == "restore") {
+        QCOMPARE(d.RestorePicture(Blue(), words[1]), QString());
     } else if (verb == "save") {
         d.MarkSaved(words[1]);
     } else if (verb == "undo") {
@@ -82,6 +85,10 @@ private slots:
             << QStringList{"draw", "save a.bmp", "open b.png", "undo"} << "-cc-" << "++++";
         QTest::addRow("a paste is a change") << QStringList{"open b.png", "paste", "undo"}
                                              << "c-c" << "+++";
+        QTest::addRow("a drawing brought back is unsaved, and undone is as the start")
+            << QStringList{"restore b.png", "undo", "redo", "save b.bmp"} << "-c-c" << "++++";
+        QTest::addRow("a drawing brought back over an opened picture")
+            << QStringList{"open a.png", "restore b.png", "undo"} << "c-c" << "+++";
         QTest::addRow("a change that could not be kept")
             << QStringList{"save a.bmp", "lost", "undo", "save a.bmp"} << "c--c" << "++.+";
         QTest::addRow("a stroke in progress is saved as a step of its own")
