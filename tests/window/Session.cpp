@@ -108,6 +108,26 @@ bool Session::Stop()
     return true;
 }
 
+bool Session::Kill()
+{
+    if (program_.state() == QProcess::NotRunning)
+        return Fail("the program had ended before the kill");
+    program_.kill();
+    return program_.waitForFinished(StepTimeoutMs) || Fail("still running after SIGKILL");
+}
+
+bool Session::Terminate(int timeoutMs)
+{
+    if (program_.state() == QProcess::NotRunning)
+        return Fail("the program had ended before SIGTERM");
+    program_.terminate();
+    if (!program_.waitForFinished(timeoutMs))
+        return Fail(QStringLiteral("still running %1 ms after SIGTERM").arg(timeoutMs));
+    if (program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
+        return Fail(QStringLiteral("ended with status %1 after SIGTERM").arg(program_.exitCode()));
+    return true;
+}
+
 bool Session::Close(int timeoutMs)
 {
     if (program_.state() == QProcess::NotRunning)
@@ -284,6 +304,15 @@ bool Session::AnswerFileDialog(const QString& path)
     return Did(xdo_.Key("ctrl+a") && xdo_.Type(path) && xdo_.Key("Return"));
 }
 
+bool Session::AnswerDialog(const QString& keys) { return WaitForDialog() && Did(xdo_.Key(keys)); }
+
+bool Session::NoDialogFor(int ms)
+{
+    if (QTest::qWaitFor([this] { return Dialog() != 0; }, ms))
+        return Fail("a dialog opened");
+    return true;
+}
+
 bool Session::WaitForFocus()
 {
     return WaitUntil([this] { return xdo_.Focus() == window_; })
@@ -310,4 +339,13 @@ QString Session::WaitForScreen(const std::function<QString(const Sampler&)>& che
 QString Session::WaitForScreen(const QList<Probe>& probes)
 {
     return WaitForScreen([&probes](const Sampler& s) { return Mismatch(s, probes); });
+}
+
+QImage Session::CanvasShot() const
+{
+    const QSize canvas = WindowMap::Canvas * options_.scale;
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, frame_.x(), frame_.y(), canvas.width(), canvas.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }

@@ -37,6 +37,10 @@ public:
     bool Stop();
     // Asks the window to close as a window manager does, and waits until the program has ended.
     bool Close(int timeoutMs);
+    // Ends the program with SIGKILL, as a crash would, and waits until it has ended.
+    bool Kill();
+    // Ends it with SIGTERM, as a session's end does, and waits until it has ended by itself.
+    bool Terminate(int timeoutMs);
     // Why the last step failed.
     const QString& error() const { return error_; }
 
@@ -77,6 +81,10 @@ public:
     // Closes the dialog that is up with Escape, as Cancel does.
     bool CancelDialog();
     bool WaitForDialogToClose();
+    // Presses keys in the dialog that is up, once it has the keyboard focus.
+    bool AnswerDialog(const QString& keys);
+    // True when no dialog of the program opens within that time.
+    bool NoDialogFor(int ms);
     // Waits until the window has the keyboard focus, as it takes it at start-up and gets it back
     // when a dialog closes, with no window manager to hand it over.
     bool WaitForFocus();
@@ -84,6 +92,8 @@ public:
     // Waits until the window shows what the check wants; returns the last mismatch, or empty.
     QString WaitForScreen(const std::function<QString(const Sampler&)>& check);
     QString WaitForScreen(const QList<Probe>& probes);
+    // The canvas as the screen shows it, in screen pixels.
+    QImage CanvasShot() const;
 
 private:
     QPoint ToScreen(QPoint p) const;
