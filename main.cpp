@@ -23,11 +23,11 @@ int main(int argc, char* argv[])
     form.show();
     // A window just started takes the keyboard, with a window manager or without one.
     form.activateWindow();
-    CloseOnSessionEnd(form);
-    // Painting the icon at every size waits until the window is up, and so does the question
-    // that offers back a drawing an earlier run kept.
+    // Painting the icon at every size waits until the window is up, and so does what keeps a
+    // drawing past the session's end and the question that offers back one an earlier run kept.
     AfterFirstFrame(form, [&form] {
         QApplication::setWindowIcon(AppIcon());
+        CloseOnSessionEnd(form);
         QTimer::singleShot(0, &form, &Form1::OfferKeptCopies);
     });
     return app.exec();

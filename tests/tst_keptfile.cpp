@@ -96,6 +96,26 @@ private slots:
         COMPARE_PICTURES(QImage(file.path, "bmp"), pixels.copy(QRect(QPoint(), canvas)));
     }
 
+    // The window's copy, whose rows go to the disk as they lie, whole pages of them or not.
+    void aCopyWrittenFromTheMirror_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("whole pages") << QSize(640, 480);
+        QTest::addRow("pages and a part") << QSize(333, 77);
+        QTest::addRow("less than a page") << QSize(7, 5);
+    }
+    void aCopyWrittenFromTheMirror()
+    {
+        QFETCH(QSize, size);
+        Surface canvas(size);
+        QVERIFY(canvas.SetPicture(kept::Pattern(size, 6)));
+        Mirror mirror;
+        QVERIFY(mirror.Update(canvas));
+        const Bytes file(KeptBytes(mirror.Image(), {"m", size, 0}));
+        QVERIFY2(file.Read().error.isEmpty(), qPrintable(file.Read().error));
+        COMPARE_PICTURES(kept::Picture(file.path), kept::Pattern(size, 6));
+    }
+
     // A copy that is damaged, cut short or made to mislead is told, whatever it claims.
     void damaged_data()
     {

@@ -9,7 +9,9 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -33,14 +35,15 @@ void Put(uchar* at, T value)
     qToLittleEndian(value, at);
 }
 
-std::array<uchar, HeaderBytes> Header(QSize size, const QImage& pixels)
+// The headers, and the gap up to the pixels.
+std::array<uchar, KeptPixelsAt> Header(QSize size, const QImage& pixels)
 {
     const quint32 pixelBytes = quint32(size.width()) * quint32(size.height()) * 4;
-    std::array<uchar, HeaderBytes> h{};
+    std::array<uchar, KeptPixelsAt> h{};
     h[0] = 'B';
     h[1] = 'M';
-    Put(&h[2], quint32(HeaderBytes + pixelBytes));
-    Put(&h[10], quint32(HeaderBytes));
+    Put(&h[2], quint32(KeptPixelsAt + pixelBytes));
+    Put(&h[10], quint32(KeptPixelsAt));
     Put(&h[14], quint32(40));
     Put(&h[18], qint32(size.width()));
     Put(&h[22], qint32(-size.height())); // rows from the top
@@ -75,20 +78,61 @@ int WritePieces(int fd, std::vector<iovec>& pieces)
     return 0;
 }
 
-// Writes the rows in few calls: rows that follow each other in memory go as one piece.
-int WriteRows(int fd, const QImage& pixels, QSize size, const std::atomic<bool>* abandon)
+// Writes the rows from where they lie, straight to the disk: for rows that follow each other
+// unpadded from the start of a page, on a file system that can. Returns the bytes written, or
+// -1 with the system's reason; 0 when it cannot be done so.
+qint64 WriteDirect(int fd, const QImage& pixels, QSize size, const std::atomic<bool>* abandon, int& error)
+{
+    const qint64 bytes = qint64(size.width()) * size.height() * 4 / KeptPixelsAt * KeptPixelsAt;
+    const uchar* const data = pixels.constBits();
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (pixels.bytesPerLine() != qsizetype(size.width()) * 4 || bytes == 0
+        || reinterpret_cast<std::uintptr_t>(data) % KeptPixelsAt != 0 || flags < 0
+        || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0)
+        return 0;
+    qint64 done = 0;
+    while (done < bytes && !(abandon && abandon->load())) {
+        const ssize_t written = ::write(fd, data + done, std::size_t(std::min(bytes - done, BatchBytes)));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            // A file system that takes no such writes says so at the first.
+            if (done == 0 && written < 0 && errno == EINVAL)
+                break;
+            error = written < 0 ? errno : EIO;
+            done = -1;
+            break;
+        }
+        done += written;
+    }
+    if (abandon && abandon->load() && done >= 0) {
+        error = ECANCELED;
+        done = -1;
+    }
+    ::fcntl(fd, F_SETFL, flags);
+    return done;
+}
+
+// Writes the rows after their first `skip` bytes, in few calls: rows that follow each other in
+// memory go as one piece.
+int WriteRows(int fd, const QImage& pixels, QSize size, qint64 skip, const std::atomic<bool>* abandon)
 {
     const std::size_t rowBytes = std::size_t(size.width()) * 4;
     std::vector<iovec> pieces;
     std::size_t batch = 0;
-    for (int y = 0; y < size.height(); ++y) {
+    for (int y = int(skip / qint64(rowBytes)); y < size.height(); ++y) {
         // writev takes the rows it only reads through pointers that are not const.
         auto* row = const_cast<uchar*>(pixels.constScanLine(y));
+        std::size_t length = rowBytes;
+        if (pieces.empty() && skip % qint64(rowBytes)) {
+            row += skip % qint64(rowBytes);
+            length -= std::size_t(skip % qint64(rowBytes));
+        }
         if (!pieces.empty() && static_cast<uchar*>(pieces.back().iov_base) + pieces.back().iov_len == row)
-            pieces.back().iov_len += rowBytes;
+            pieces.back().iov_len += length;
         else
-            pieces.push_back({row, rowBytes});
-        batch += rowBytes;
+            pieces.push_back({row, length});
+        batch += length;
         if (batch < std::size_t(BatchBytes) && y + 1 < size.height())
             continue;
         if (const int error = WritePieces(fd, pieces))
@@ -122,7 +166,7 @@ const QString Damaged = QStringLiteral("the copy is damaged or incomplete");
 
 qint64 KeptFileBytes(QSize size, qsizetype nameBytes)
 {
-    return HeaderBytes + qint64(size.width()) * size.height() * 4 + nameBytes + FooterBytes;
+    return KeptPixelsAt + qint64(size.width()) * size.height() * 4 + nameBytes + FooterBytes;
 }
 
 int WriteKept(int fd, const QImage& pixels, const KeptInfo& info, const std::atomic<bool>* abandon)
@@ -133,9 +177,12 @@ int WriteKept(int fd, const QImage& pixels, const KeptInfo& info, const std::ato
         return EINVAL;
     int error = 0;
     const auto header = Header(size, pixels);
-    if (!WriteAll(fd, header.data(), HeaderBytes, error))
+    if (!WriteAll(fd, header.data(), KeptPixelsAt, error))
         return error;
-    if ((error = WriteRows(fd, pixels, size, abandon)))
+    const qint64 direct = WriteDirect(fd, pixels, size, abandon, error);
+    if (direct < 0)
+        return error;
+    if ((error = WriteRows(fd, pixels, size, direct, abandon)))
         return error;
     std::array<uchar, FooterBytes> footer{};
     std::memcpy(footer.data(), Magic, sizeof Magic);
@@ -158,7 +205,7 @@ ReadKept ReadKeptInfo(int fd)
     const qint64 bytes = file.st_size;
     std::array<uchar, FooterBytes> footer{};
     std::array<uchar, HeaderBytes> header{};
-    if (bytes < HeaderBytes + FooterBytes || !ReadAt(fd, footer.data(), FooterBytes, off_t(bytes - FooterBytes))
+    if (bytes < KeptPixelsAt + FooterBytes || !ReadAt(fd, footer.data(), FooterBytes, off_t(bytes - FooterBytes))
         || !ReadAt(fd, header.data(), HeaderBytes, 0) || std::memcmp(footer.data(), Magic, sizeof Magic) != 0
         || qFromLittleEndian<quint32>(&footer[8]) != Version)
         return {{}, Damaged};
@@ -174,8 +221,8 @@ ReadKept ReadKeptInfo(int fd)
     // The bitmap's own header must tell the same picture, whole, right before the info.
     const bool headerAgrees
         = header[0] == 'B' && header[1] == 'M'
-          && qFromLittleEndian<quint32>(&header[2]) == quint32(HeaderBytes + qint64(width) * height * 4)
-          && qFromLittleEndian<quint32>(&header[10]) == quint32(HeaderBytes)
+          && qFromLittleEndian<quint32>(&header[2]) == quint32(KeptPixelsAt + qint64(width) * height * 4)
+          && qFromLittleEndian<quint32>(&header[10]) == quint32(KeptPixelsAt)
           && qFromLittleEndian<quint32>(&header[14]) == 40
           && qFromLittleEndian<qint32>(&header[18]) == qint32(width)
           && qFromLittleEndian<qint32>(&header[22]) == -qint32(height)

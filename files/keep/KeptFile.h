@@ -16,7 +16,10 @@ struct KeptInfo {
 
 // A kept copy is a Windows bitmap that any picture viewer opens: 32 bits a pixel, rows from the
 // top, laid out as the canvas image holds them in memory, so that they are written as they are,
-// with nothing to convert. The info follows the pixels, where bitmap readers never look.
+// with nothing to convert. The pixels start a page into the file, so that rows held whole at the
+// start of a page of memory go from there to the disk without a copy in the system's cache. The
+// info follows the pixels, where bitmap readers never look.
+inline constexpr qint64 KeptPixelsAt = 4096;
 
 // Writes the copy of the top-left info.size pixels of an RGB32 image to a file open for writing
 // at its start; 0, or the system's error number; ECANCELED once `abandon` is set.

@@ -2,15 +2,19 @@
 
 #include "surface/Surface.h"
 
+#include "files/keep/KeptFile.h"
+
+#include <cstdlib>
 #include <cstring>
-#include <new>
+
+void Mirror::Free::operator()(uchar* p) const { std::free(p); }
 
 bool Mirror::Reserve(QSize size)
 {
     if (HasRoomFor(size))
         return true;
-    const qint64 bytes = Bytes(size);
-    std::unique_ptr<uchar[]> buffer(new (std::nothrow) uchar[std::size_t(bytes)]);
+    const qint64 bytes = (Bytes(size) + KeptPixelsAt - 1) / KeptPixelsAt * KeptPixelsAt;
+    std::unique_ptr<uchar, Free> buffer(static_cast<uchar*>(std::aligned_alloc(KeptPixelsAt, std::size_t(bytes))));
     if (!buffer)
         return false;
     std::memset(buffer.get(), 0, std::size_t(bytes));

@@ -8,8 +8,9 @@
 class Surface;
 
 // A copy of the canvas that follows it: each update copies only the tiles drawn on since the
-// last, into memory that stays mapped from one update to the next. The window updates it; the
-// writer's thread reads it or makes room in it, never while the window does.
+// last, into memory that stays mapped from one update to the next, its rows unpadded from the
+// start of a page, as a kept copy's file holds them. The window updates it; the writer's thread
+// reads it or makes room in it, never while the window does.
 class Mirror {
 public:
     // Makes room for a canvas of the size, touching every page, so that copying into it later
@@ -26,7 +27,10 @@ public:
 private:
     static qint64 Bytes(QSize size) { return qint64(size.width()) * size.height() * 4; }
 
-    std::unique_ptr<uchar[]> buffer_;
+    struct Free {
+        void operator()(uchar* p) const;
+    };
+    std::unique_ptr<uchar, Free> buffer_;
     qint64 capacity_ = 0;
     QSize size_; // of the canvas copied; empty before the first update
 };
