@@ -44,8 +44,10 @@ void Form1::dropEvent(QDropEvent* event)
     const QString path = DraggedFile(event->mimeData());
     if (!KeysWork() || path.isEmpty())
         return event->ignore();
+    // The drag's source hears the answer at once; the file opens, and anything about it is
+    // said, after the drop is over.
     event->acceptProposedAction();
-    OpenDropped(path);
+    QMetaObject::invokeMethod(this, [this, path] { OpenDropped(path); }, Qt::QueuedConnection);
 }
 
 void Form1::OpenDropped(const QString& path)

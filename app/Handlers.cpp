@@ -14,9 +14,30 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+QString KeptNotice(const Document::Kept& kept)
+{
+    const QString lead = QStringLiteral("There was not enough memory to keep ");
+    if (kept.stepLost)
+        return lead + QStringLiteral("that change for undo: neither it nor any change before it "
+                                     "can be undone.");
+    QStringList parts;
+    if (kept.undoesDropped == 1)
+        parts << QStringLiteral("the oldest change can no longer be undone");
+    else if (kept.undoesDropped > 1)
+        parts << QStringLiteral("the %1 oldest changes can no longer be undone").arg(kept.undoesDropped);
+    if (kept.redoesDropped > 0)
+        parts << QStringLiteral("the changes undone last can no longer be redone");
+    return lead + QStringLiteral("the whole history: ") + parts.join(QStringLiteral(", and ")) + '.';
+}
+
+} // namespace
 
 void Form1::ConnectHandlers()
 {
@@ -58,9 +79,12 @@ void Form1::Picture1_MouseUp(std::int16_t button, std::int16_t shift, float X, f
     ToolContext ctx = Tools();
     CanvasMouseUp(ctx, button, shift, X, Y);
     // A release ends the step: a stroke from its press, a figure, a fill.
-    document_.EndStep();
+    const Document::Kept kept = document_.EndStep();
     ui_.Picture1->Refresh();
     keeper_->Changed();
+    // What the history could not keep is told once the release is over.
+    if (!kept.All())
+        QTimer::singleShot(0, this, [this, text = KeptNotice(kept)] { dialogs_.Message(this, text); });
 }
 
 void Form1::Toolbar1_ButtonClick(int index)

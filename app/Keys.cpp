@@ -50,4 +50,10 @@ void Form1::Revert(bool undo)
         Form_Resize();
     ui_.Picture1->Refresh();
     keeper_->Changed();
+    if (done.redoesDropped > 0)
+        dialogs_.Message(this, QStringLiteral("The history keeps at most %1 MiB: %2 of the changes "
+                                              "undone could not be kept, and can no longer be "
+                                              "redone.")
+                                   .arg(History::Budget >> 20)
+                                   .arg(done.redoesDropped));
 }

@@ -1,6 +1,7 @@
 #include "Answers.h"
 #include "Report.h"
 #include "app/Form1.h"
+#include "core/Document.h"
 #include "core/History.h"
 #include "surface/Journal.h"
 #include "surface/Surface.h"
@@ -12,9 +13,11 @@
 #include <QElapsedTimer>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -33,6 +36,18 @@ std::size_t HeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+}
+
+// The pages of the process that are in memory, as the kernel counts them.
+std::size_t Resident()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
 }
 
 // A curve that sweeps the whole large canvas in steps of about four pixels, so that a stroke
@@ -195,6 +210,29 @@ void OneFill(benchmark::State& state)
     }
 }
 
+// Sixty pictures opened on a 640 x 480 canvas, the window grown to 3840 x 2160, and every Open
+// undone: what the history counts, what malloc holds and what the process gained in memory.
+void OpensUndoneAfterGrowth(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::size_t heap = HeapInUse(), resident = Resident();
+        Document document(QSize(640, 480));
+        for (int i = 0; i < 60; ++i) {
+            QImage picture(640, 480, QImage::Format_RGB32);
+            picture.fill(qRgb(i * 4, 255 - i * 4, 128));
+            document.ReplacePicture(std::move(picture), QStringLiteral("picture %1.png").arg(i));
+        }
+        document.surface().Resize(Large);
+        for (int i = 0; i < 60; ++i)
+            document.Undo();
+        if (document.history().CanUndo())
+            state.SkipWithError("an Open was not undone");
+        state.counters["counted"] = double(document.history().Bytes());
+        state.counters["held"] = double(HeapInUse() - heap);
+        state.counters["resident"] = double(Resident() - resident);
+    }
+}
+
 // The canvas grown from 640 x 480 to 3840 x 2160 a pixel at a time, each side until it is there.
 void GrowStepByStep(benchmark::State& state)
 {
@@ -243,12 +281,15 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("TwoMemcpy", TwoMemcpy)->UseManualTime()->Iterations(2)->Repetitions(15);
     benchmark::RegisterBenchmark("ShortStrokes", ShortStrokes)->Iterations(1)->Repetitions(3);
     benchmark::RegisterBenchmark("OneFill", OneFill)->Iterations(1)->Repetitions(3);
+    benchmark::RegisterBenchmark("OpensUndoneAfterGrowth", OpensUndoneAfterGrowth)->Iterations(1)->Repetitions(3);
     benchmark::RegisterBenchmark("GrowStepByStep", GrowStepByStep)->UseManualTime()->Iterations(1)->Repetitions(9);
     benchmark::RegisterBenchmark("GrowAtOnce", GrowAtOnce)->UseManualTime()->Iterations(1)->Repetitions(9);
 
     return RunAndReport(argc, argv, [](const Medians& m) {
         using U = Row::Unit;
         const double strokesBounds = CounterOf(m, "ShortStrokes", "bounds");
+        const double budget = double(History::Budget);
+        const double budgetAndCanvas = budget + double(Large.width()) * Large.height() * 4;
         return std::vector<Row>{
             {"Draw move step, width 8, 3840 x 2160, history on / off", SecondsOf(m, "DrawRecorded"),
              SecondsOf(m, "DrawUnrecorded"), U::Microseconds, "<= 1.1"},
@@ -260,6 +301,12 @@ int main(int argc, char** argv)
              CounterOf(m, "ShortStrokes", "held"), strokesBounds, U::MiB, "<= 2, plus at most 1 MiB"},
             {"History after one fill of a blank 4096 x 4096 / the canvas image",
              CounterOf(m, "OneFill", "held"), double(FillSide) * FillSide * 4, U::MiB, "<= 0.0625"},
+            {"History after 60 Opens on 640 x 480, a growth to 3840 x 2160 and 60 undos / its budget",
+             CounterOf(m, "OpensUndoneAfterGrowth", "counted"), budget, U::MiB, "<= 1"},
+            {"All malloc holds after the same / the budget and the 3840 x 2160 canvas",
+             CounterOf(m, "OpensUndoneAfterGrowth", "held"), budgetAndCanvas, U::MiB, "<= 1"},
+            {"Resident memory gained over the same / the budget and the canvas",
+             CounterOf(m, "OpensUndoneAfterGrowth", "resident"), budgetAndCanvas, U::MiB, "<= 1"},
             {"Growing the canvas from 640 x 480 to 3840 x 2160 in 1-pixel steps / one resize",
              SecondsOf(m, "GrowStepByStep"), SecondsOf(m, "GrowAtOnce"), U::Milliseconds, "<= 3"},
         };

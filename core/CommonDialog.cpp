@@ -11,10 +11,6 @@ bool CommonDialog::ShowColor(QWidget* parent)
     return true;
 }
 
-bool CommonDialog::ShowOpen(QWidget* parent) { return ShowFile(parent, FileDialogRequest::Open); }
-
-bool CommonDialog::ShowSave(QWidget* parent) { return ShowFile(parent, FileDialogRequest::Save); }
-
 namespace {
 
 // A save starts from the last name with the default extension in place of any other, so that
@@ -31,11 +27,17 @@ QString WithExtension(const QString& name, const QString& extension)
 
 } // namespace
 
-bool CommonDialog::ShowFile(QWidget* parent, FileDialogRequest::Mode mode)
+bool CommonDialog::ShowOpen(QWidget* parent) { return ShowFile(parent, FileDialogRequest::Open, FileName); }
+
+bool CommonDialog::ShowSave(QWidget* parent, StartName start)
 {
-    const QString shown = mode == FileDialogRequest::Save ? WithExtension(FileName, DefaultExt)
-                                                          : FileName;
-    const FileDialogRequest request{mode, NameFilters(), shown, DefaultExt};
+    return ShowFile(parent, FileDialogRequest::Save,
+                    start == StartName::AsChosen ? FileName : WithExtension(FileName, DefaultExt));
+}
+
+bool CommonDialog::ShowFile(QWidget* parent, FileDialogRequest::Mode mode, const QString& startName)
+{
+    const FileDialogRequest request{mode, NameFilters(), startName, DefaultExt};
     auto chosen = host_.GetFileName(parent, request);
     if (!chosen || chosen->isEmpty())
         return false;

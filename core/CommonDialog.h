@@ -30,13 +30,16 @@ public:
     // Each returns false on Cancel, leaving Color or FileName as they were.
     bool ShowColor(QWidget* parent);
     bool ShowOpen(QWidget* parent);
-    bool ShowSave(QWidget* parent);
+    // The save dialog starts from FileName with the default extension in place of another,
+    // or from FileName as it is, when it comes back to a name just chosen.
+    enum class StartName { WithExtension, AsChosen };
+    bool ShowSave(QWidget* parent, StartName start = StartName::WithExtension);
 
     // The filter as Qt's name filters, each description carrying its patterns.
     QStringList NameFilters() const;
 
 private:
-    bool ShowFile(QWidget* parent, FileDialogRequest::Mode mode);
+    bool ShowFile(QWidget* parent, FileDialogRequest::Mode mode, const QString& startName);
 
     DialogHost& host_;
 };

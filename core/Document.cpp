@@ -2,7 +2,27 @@
 
 #include <utility>
 
-Document::Document(QSize size) : surface_(size) { surface_.SetJournal(&journal_); }
+Document::Document(QSize size) : surface_(size)
+{
+    surface_.SetJournal(&journal_);
+    journal_.SetRoomMaker([this] { return MakeRoom(); });
+}
+
+bool Document::MakeRoom()
+{
+    switch (history_.DropOne()) {
+    case History::Dropped::Nothing:
+        return false;
+    case History::Dropped::Redoable:
+        ++dropped_.redoesDropped;
+        break;
+    case History::Dropped::Undoable:
+        ++dropped_.undoesDropped;
+        break;
+    }
+    ++revision_;
+    return true;
+}
 
 void Document::SetDocName(const QString& name)
 {
@@ -21,25 +41,29 @@ bool Document::StartWith(QImage picture)
     return true;
 }
 
-bool Document::EndStep() { return EndStep(std::nullopt); }
+Document::Kept Document::EndStep() { return EndStep(std::nullopt); }
 
-bool Document::EndStep(std::optional<QString> nameBefore)
+Document::Kept Document::EndStep(std::optional<QString> nameBefore)
 {
     bool lost = false;
     Changes changes = journal_.TakeStep(surface_.Buffer(), &lost);
+    Kept kept = std::exchange(dropped_, Kept());
     // A change that could not be kept cannot be undone, nor can anything before it.
     if (lost) {
+        kept.stepLost = true;
         history_.Clear();
         ++revision_;
-        return false;
+        return kept;
     }
     if (nameBefore == docName_)
         nameBefore.reset();
     if (changes.Empty() && !nameBefore)
-        return true;
+        return kept;
+    // The steps that could have been redone go with any new step.
+    kept.redoesDropped = 0;
     history_.Record({std::move(changes), std::move(nameBefore)});
     ++revision_;
-    return true;
+    return kept;
 }
 
 Document::Reverted Document::Undo() { return Revert(true); }
@@ -53,10 +77,11 @@ Document::Reverted Document::Revert(bool undo)
     if (!(undo ? history_.CanUndo() : history_.CanRedo()))
         return {};
     const QString name = docName_;
+    const std::size_t redoesDropped = history_.RedoesDropped();
     if (!(undo ? history_.Undo(surface_, docName_) : history_.Redo(surface_, docName_)))
         return {Reverted::NoMemory};
     ++revision_;
-    return {Reverted::Done, docName_ != name};
+    return {Reverted::Done, docName_ != name, history_.RedoesDropped() - redoesDropped};
 }
 
 QString Document::ReplacePicture(QImage picture, std::optional<QString> name)

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -32,15 +33,28 @@ public:
     // when there is no memory for it.
     bool StartWith(QImage picture);
 
+    // What a step could not keep, for lack of memory while it was recorded: the older steps
+    // forgotten to make room for it (those that could have been redone go first, and are told
+    // only when the step changed nothing, since a step drops them anyway), or the step itself.
+    // A step lost takes every older step with it: undoing them would put back pixels under
+    // what it changed, which nothing could take away again.
+    struct Kept {
+        bool stepLost = false;
+        std::size_t undoesDropped = 0;
+        std::size_t redoesDropped = 0;
+        bool All() const { return !stepLost && undoesDropped == 0 && redoesDropped == 0; }
+    };
     // Ends the step in progress: what changed since the last step becomes one step of the
-    // history. False when a change could not be kept; then nothing before it can be undone.
-    bool EndStep();
+    // history.
+    Kept EndStep();
 
-    // What an undo or a redo did, and whether it gave the document another name.
+    // What an undo or a redo did, whether it gave the document another name, and how many
+    // steps that could have been redone the history's budget could not keep.
     struct Reverted {
         enum Outcome { Done, NothingToDo, NoMemory };
         Outcome outcome = NothingToDo;
         bool renamed = false;
+        std::size_t redoesDropped = 0;
     };
     // Each ends the step in progress first, which is then the step undone.
     Reverted Undo();
@@ -64,9 +78,11 @@ public:
 
 private:
     // Ends the step, naming the name the document had before it.
-    bool EndStep(std::optional<QString> nameBefore);
+    Kept EndStep(std::optional<QString> nameBefore);
     Reverted Revert(bool undo);
     QString Replace(QImage picture, std::optional<QString> name, bool clean);
+    // Forgets a step of the history for the journal, which has no memory left.
+    bool MakeRoom();
 
     Journal journal_; // before the surface, which tells it of every change
     Surface surface_;
@@ -74,4 +90,5 @@ private:
     QString docName_;
     History::Mark clean_ = history_.Position();
     std::uint64_t revision_ = 0;
+    Kept dropped_; // what MakeRoom() forgot since the last step ended
 };

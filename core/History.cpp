@@ -13,26 +13,56 @@ std::size_t History::BytesOf(const Entry& entry)
 
 void History::Record(Step step)
 {
-    while (steps_.size() > done_) {
-        bytes_ -= BytesOf(steps_.back());
-        steps_.pop_back();
-    }
+    while (CanRedo())
+        DropBack();
     Entry entry{std::move(step), next_++};
     bytes_ += BytesOf(entry);
     steps_.push_back(std::move(entry));
     done_ = steps_.size();
-    Trim();
+    Trim(steps_.size() - 1);
 }
 
-void History::Trim()
+void History::DropFront()
 {
-    while (bytes_ > budget_ && steps_.size() > 1) {
-        bytes_ -= BytesOf(steps_.front());
-        before_ = steps_.front().mark;
-        steps_.pop_front();
-        if (done_ > 0)
-            --done_;
+    bytes_ -= BytesOf(steps_.front());
+    before_ = steps_.front().mark;
+    steps_.pop_front();
+    if (done_ > 0)
+        --done_;
+}
+
+void History::DropBack()
+{
+    bytes_ -= BytesOf(steps_.back());
+    steps_.pop_back();
+}
+
+void History::Trim(std::size_t keep)
+{
+    while (bytes_ > budget_) {
+        if (CanUndo() && keep != 0) {
+            DropFront();
+            --keep;
+        } else if (CanRedo() && keep != steps_.size() - 1) {
+            DropBack();
+            ++redoesDropped_;
+        } else {
+            break;
+        }
     }
+}
+
+History::Dropped History::DropOne()
+{
+    if (CanRedo()) {
+        DropBack();
+        return Dropped::Redoable;
+    }
+    if (CanUndo()) {
+        DropFront();
+        return Dropped::Undoable;
+    }
+    return Dropped::Nothing;
 }
 
 bool History::Revert(Entry& entry, Surface& canvas, QString& docName)
@@ -53,6 +83,7 @@ bool History::Undo(Surface& canvas, QString& docName)
     if (!CanUndo() || !Revert(steps_[done_ - 1], canvas, docName))
         return false;
     --done_;
+    Trim(done_);
     return true;
 }
 
@@ -61,6 +92,7 @@ bool History::Redo(Surface& canvas, QString& docName)
     if (!CanRedo() || !Revert(steps_[done_], canvas, docName))
         return false;
     ++done_;
+    Trim(done_ - 1);
     return true;
 }
 

@@ -75,7 +75,7 @@ BmpWritten WriteBmp24(const QImage& picture, QSize size, const ByteSink& sink)
         return BmpWritten::Empty;
     const qsizetype rowBytes = (qsizetype(width) * 3 + 3) / 4 * 4;
     const auto header = Header(width, height, pixels, quint32(rowBytes));
-    if (!sink(header.data(), HeaderBytes))
+    if (!sink.Take(header.data(), HeaderBytes))
         return BmpWritten::SinkRefused;
 
     const int bandRows = int(std::clamp<qsizetype>(BandBytes / rowBytes, 1, height));
@@ -96,7 +96,7 @@ BmpWritten WriteBmp24(const QImage& picture, QSize size, const ByteSink& sink)
     const auto rowsOf = [&](int k) { return std::min(bandRows, height - k * bandRows); };
     if (bands == 1) {
         pack(0);
-        return sink(ring.get(), rowsOf(0) * rowBytes) ? BmpWritten::Whole : BmpWritten::SinkRefused;
+        return sink.Take(ring.get(), rowsOf(0) * rowBytes) ? BmpWritten::Whole : BmpWritten::SinkRefused;
     }
 
     // A thread of its own packs the bands a few ahead of the sink, so that the packing and
@@ -116,7 +116,7 @@ BmpWritten WriteBmp24(const QImage& picture, QSize size, const ByteSink& sink)
     for (int k = 0; k < bands; ++k) {
         for (int p = packed.load(); p <= k; p = packed.load())
             packed.wait(p);
-        const bool took = sink(ring.get() + bandBytes * std::size_t(k % inRing), rowsOf(k) * rowBytes);
+        const bool took = sink.Take(ring.get() + bandBytes * std::size_t(k % inRing), rowsOf(k) * rowBytes);
         taken.store(took ? k + 1 : bands + inRing + 1);
         taken.notify_one();
         if (!took)
@@ -138,7 +138,7 @@ bool WriteBmp24(const QImage& picture, QIODevice& device)
                              ? picture
                              : picture.convertToFormat(QImage::Format_RGB32);
     // A short write is not yet a failure: trying the rest either finishes or fails.
-    const ByteSink toDevice = [&device](const uchar* data, qsizetype size) {
+    const SinkOf toDevice([&device](const uchar* data, qsizetype size) {
         while (size > 0) {
             const qint64 written = device.write(reinterpret_cast<const char*>(data), size);
             if (written <= 0)
@@ -147,6 +147,6 @@ bool WriteBmp24(const QImage& picture, QIODevice& device)
             size -= written;
         }
         return true;
-    };
+    });
     return WriteBmp24(image, image.size(), toDevice) == BmpWritten::Whole;
 }

@@ -2,12 +2,29 @@
 
 #include <QImage>
 
-#include <functional>
+#include <utility>
 
 class QIODevice;
 
 // Takes the next bytes of the file, all of them, or says false.
-using ByteSink = std::function<bool(const uchar* data, qsizetype size)>;
+class ByteSink {
+public:
+    virtual bool Take(const uchar* data, qsizetype size) const = 0;
+
+protected:
+    ~ByteSink() = default;
+};
+
+// A sink that hands the bytes to a callable.
+template <typename F>
+class SinkOf final : public ByteSink {
+public:
+    explicit SinkOf(F take) : take_(std::move(take)) {}
+    bool Take(const uchar* data, qsizetype size) const override { return take_(data, size); }
+
+private:
+    F take_;
+};
 
 enum class BmpWritten { Whole, Empty, NoMemory, SinkRefused };
 

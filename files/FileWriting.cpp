@@ -26,9 +26,9 @@ bool WriteAll(int fd, const uchar* data, qsizetype size, int& error)
 int WriteBitmapTo(int fd, const QImage& pixels, QSize size)
 {
     int error = 0;
-    const ByteSink sink = [&](const uchar* data, qsizetype count) {
+    const SinkOf sink([&](const uchar* data, qsizetype count) {
         return WriteAll(fd, data, count, error);
-    };
+    });
     switch (WriteBmp24(pixels, size, sink)) {
     case BmpWritten::Whole:
         return 0;

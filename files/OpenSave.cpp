@@ -9,18 +9,24 @@
 FileOutcome SaveCommand(FileContext& ctx)
 {
     ctx.cd.Filter = SaveFilter;
-    if (!ctx.cd.ShowSave(ctx.parent))
-        return {};
-    const QString path = ctx.cd.FileName;
-    const QString shown = DisplayPath(path);
-    const SaveTarget target = ExamineSaveTarget(path);
-    if (!target.error.isEmpty())
-        return {std::nullopt, QStringLiteral("Could not save %1: %2").arg(shown, target.error)};
-    if (target.holdsOtherFile
-        && !ctx.dialogs.Ask(ctx.parent, QStringLiteral("%1 already exists and is not a bitmap. "
-                                                       "Replace it with a bitmap of the canvas?")
-                                            .arg(shown)))
-        return {};
+    // No to replacing a file goes back to the dialog, with the name still in it.
+    CommonDialog::StartName start = CommonDialog::StartName::WithExtension;
+    QString path, shown;
+    for (;;) {
+        if (!ctx.cd.ShowSave(ctx.parent, start))
+            return {};
+        path = ctx.cd.FileName;
+        shown = DisplayPath(path);
+        const SaveTarget target = ExamineSaveTarget(path);
+        if (!target.error.isEmpty())
+            return {std::nullopt, QStringLiteral("Could not save %1: %2").arg(shown, target.error)};
+        if (!target.holdsOtherFile
+            || ctx.dialogs.Ask(ctx.parent, QStringLiteral("%1 already exists and is not a bitmap. "
+                                                          "Replace it with a bitmap of the canvas?")
+                                               .arg(shown)))
+            break;
+        start = CommonDialog::StartName::AsChosen;
+    }
     const Surface& canvas = ctx.document.surface();
     const QString error = SavePicture(canvas.Buffer(), canvas.Size(), path);
     if (!error.isEmpty())

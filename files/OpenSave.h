@@ -17,8 +17,9 @@ struct FileContext {
     Document& document;
 };
 
-// What a file command did: the name the document took, and what to tell the user: why it could
-// not be done, or a word on what it did; neither when the user let it be (Cancel, or No).
+// What a file command did: the name the document took, and what to tell the user once the
+// window shows it (why it could not be done, or that an opened file ended early); neither when
+// the user let it be (Cancel).
 struct FileOutcome {
     std::optional<QString> name;
     QString message;
@@ -35,7 +36,7 @@ inline const QString OpenFilter = QStringLiteral(
 
 // Saves the whole canvas image as a Windows bitmap under a name from the save dialog. Only a
 // save that succeeded names the document; a failed one says why and changes nothing. Saving
-// over a file that is not a bitmap asks first, and No changes nothing.
+// over a file that is not a bitmap asks first; No goes back to the dialog with the name.
 FileOutcome SaveCommand(FileContext& ctx);
 // Opens a picture chosen in the open dialog into the canvas.
 FileOutcome OpenCommand(FileContext& ctx);

@@ -39,11 +39,14 @@ struct FillPatch {
     std::size_t Bytes() const { return mask.Bytes(); }
 };
 
-// Everything the image held, before setting a picture replaced it whole.
+// Everything the image held, before setting a picture replaced it whole; reverted, what the
+// surface held instead. `other` is which pixels of the image held the picture on the other
+// side, then: whatever lies beyond them was only uncovered since, and shows the background.
 struct ContentsPatch {
     Contents contents;
+    ShownRows other;
 
-    std::size_t Bytes() const { return contents.Bytes(); }
+    std::size_t Bytes() const { return contents.Bytes() + other.Bytes(); }
 };
 
 using Change = std::variant<PixelPatch, FillPatch, ContentsPatch>;

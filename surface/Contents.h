@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <algorithm>
 #include <vector>
 
 // For each row of an image, how many pixels from the left hold the picture; memory past them
@@ -15,8 +16,14 @@ public:
     ShownRows(int rows, int width) : rows_(std::size_t(rows), width), known_(width, rows) {}
 
     int Width(int y) const { return rows_[std::size_t(y)]; }
-    // New rows at the bottom hold nothing.
-    void Resize(int rows) { rows_.resize(std::size_t(rows), 0); }
+    int Rows() const { return int(rows_.size()); }
+    std::size_t Bytes() const { return rows_.capacity() * sizeof(int); }
+    // New rows at the bottom hold nothing; rows cut off at the bottom go.
+    void Resize(int rows)
+    {
+        rows_.resize(std::size_t(rows), 0);
+        known_.setHeight(std::min(known_.height(), rows));
+    }
     // Gives the background to the pixels up to size not shown yet, a cache line ahead, so that
     // a window growing a pixel at a time does not come back to every row at every step.
     void Uncover(QImage& image, QSize size, QRgb background);

@@ -1,52 +1,17 @@
 #include "surface/Journal.h"
 
+#include "surface/PixelRows.h"
+
 #include <algorithm>
-#include <cstring>
 #include <new>
+
+using pixelrows::ChangedPart;
+using pixelrows::CopyRows;
+using pixelrows::PixelAt;
 
 namespace {
 
 constexpr int TileSide = 1 << Journal::TileShift;
-
-const QRgb* PixelAt(const QImage& image, int x, int y)
-{
-    return reinterpret_cast<const QRgb*>(image.constScanLine(y)) + x;
-}
-
-// The smallest rectangle holding every pixel of `rect` whose old value differs from the image's.
-QRect ChangedPart(const QImage& image, const QRect& rect, const QRgb* old)
-{
-    const QRect area = rect & image.rect();
-    int left = area.right() + 1, right = area.left() - 1, top = -1, bottom = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const QRgb* was = old + std::size_t(y - rect.top()) * std::size_t(rect.width())
-                          + std::size_t(area.left() - rect.left());
-        const QRgb* now = PixelAt(image, area.left(), y);
-        if (std::memcmp(was, now, std::size_t(area.width()) * sizeof(QRgb)) == 0)
-            continue;
-        int x0 = 0;
-        while (was[x0] == now[x0])
-            ++x0;
-        int x1 = area.width() - 1;
-        while (was[x1] == now[x1])
-            --x1;
-        left = std::min(left, area.left() + x0);
-        right = std::max(right, area.left() + x1);
-        if (top < 0)
-            top = y;
-        bottom = y;
-    }
-    if (top < 0)
-        return {};
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-void CopyRows(const QRgb* from, int fromStride, QRgb* to, int toStride, int width, int height)
-{
-    for (int y = 0; y < height; ++y)
-        std::memcpy(to + std::size_t(y) * std::size_t(toStride),
-                    from + std::size_t(y) * std::size_t(fromStride), std::size_t(width) * sizeof(QRgb));
-}
 
 } // namespace
 
@@ -62,29 +27,83 @@ void Journal::MarkSaved(int tx, int ty, bool saved)
     row[word] = saved ? row[word] | bit : row[word] & ~bit;
 }
 
-void Journal::SaveTile(const QImage& image, int tx, int ty)
+void Journal::SaveTiles(const QImage& image, const QRect& area, int y, int x0, int x1)
 {
-    if (lost_ || tx < 0 || ty < 0)
+    const int ty = y >> TileShift, first = x0 >> TileShift, last = x1 >> TileShift;
+    for (int tx = first; tx <= last; ++tx) {
+        if (lost_ || InWhole(y, x0, x1))
+            return;
+        if (!IsSaved(tx, ty))
+            SaveTile(image, area, tx, ty);
+    }
+    // Kept whole, a tile may lie partly outside what was kept.
+    if (!whole_) {
+        lastTx_ = last;
+        lastTy_ = ty;
+    }
+}
+
+void Journal::SaveTile(const QImage& image, const QRect& area, int tx, int ty)
+{
+    if (tx < 0 || ty < 0)
         return;
     const QRect rect = QRect(tx * TileSide, ty * TileSide, TileSide, TileSide) & image.rect();
     if (rect.isEmpty())
         return;
-    try {
-        MarkSaved(tx, ty, true);
-        const std::size_t offset = tilePixels_.size();
-        tilePixels_.resize(offset + std::size_t(rect.width()) * std::size_t(rect.height()));
-        tiles_.push_back({rect, offset});
-        CopyRows(PixelAt(image, rect.left(), rect.top()), int(image.bytesPerLine() / 4),
-                 tilePixels_.data() + offset, rect.width(), rect.width(), rect.height());
-    } catch (const std::bad_alloc&) {
-        lost_ = true;
+    while (!KeepTile(image, tx, ty, rect)) {
+        if (KeepWhole(image, area))
+            return;
+        if (!MakeRoom())
+            return Lost();
     }
+}
+
+bool Journal::KeepTile(const QImage& image, int tx, int ty, const QRect& rect)
+{
+    const std::size_t offset = tilePixels_.size();
+    const std::size_t end = offset + std::size_t(rect.width()) * std::size_t(rect.height());
+    // Everything that needs memory comes first, so that a failure leaves nothing half done.
+    try {
+        MarkSaved(tx, ty, false);
+        if (tiles_.size() == tiles_.capacity())
+            tiles_.reserve(std::max<std::size_t>(64, tiles_.capacity() * 2));
+        if (end > tilePixels_.capacity())
+            tilePixels_.reserve(std::max(end, tilePixels_.capacity() * 2));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    MarkSaved(tx, ty, true);
+    tilePixels_.resize(end);
+    tiles_.push_back({rect, offset});
+    CopyRows(PixelAt(image, rect.left(), rect.top()), int(image.bytesPerLine() / 4),
+             tilePixels_.data() + offset, rect.width(), rect.width(), rect.height());
+    return true;
+}
+
+void Journal::DropTiles()
+{
+    for (const Tile& tile : tiles_)
+        MarkSaved(tile.rect.left() >> TileShift, tile.rect.top() >> TileShift, false);
+    tiles_.clear();
+    tiles_.shrink_to_fit();
+    tilePixels_.clear();
+    tilePixels_.shrink_to_fit();
+    lastTx_ = lastTy_ = -1;
 }
 
 void Journal::FinishTiles(const QImage& image)
 {
-    if (tiles_.empty())
+    if (lost_ || (tiles_.empty() && !whole_))
         return;
+    // Room for the changes made here, so that recording them needs no memory.
+    if (!Reserve(changes_.list.size() + (whole_ ? 2 : 1)))
+        return Lost();
+    // What was kept whole came before the tiles kept after it.
+    if (whole_)
+        FinishWhole(image);
+    if (tiles_.empty())
+        return DropTiles();
+    PixelPatch patch;
     try {
         // Each tile shrinks to the part of it that changed.
         struct Part {
@@ -108,7 +127,6 @@ void Journal::FinishTiles(const QImage& image)
                    + std::size_t(part.left() - tile.rect.left());
         };
         if (!changed.empty()) {
-            PixelPatch patch;
             const std::size_t boundsArea = std::size_t(bounds.width()) * std::size_t(bounds.height());
             const std::size_t pieceCost = sizeof(PixelPatch::Piece) / sizeof(QRgb);
             if (boundsArea <= area + changed.size() * pieceCost) {
@@ -135,34 +153,45 @@ void Journal::FinishTiles(const QImage& image)
                     offset += std::size_t(part.rect.width()) * std::size_t(part.rect.height());
                 }
             }
-            changes_.list.emplace_back(std::move(patch));
         }
     } catch (const std::bad_alloc&) {
-        lost_ = true;
+        // No memory to keep only what changed: the tiles are kept as they are, which needs none.
+        for (const Tile& tile : tiles_)
+            MarkSaved(tile.rect.left() >> TileShift, tile.rect.top() >> TileShift, false);
+        patch.pieces = std::move(tiles_);
+        patch.pixels = std::move(tilePixels_);
     }
-    for (const Tile& tile : tiles_)
-        MarkSaved(tile.rect.left() >> TileShift, tile.rect.top() >> TileShift, false);
-    tiles_.clear();
-    tilePixels_.clear();
-    tilePixels_.shrink_to_fit();
-    lastTx_ = lastTy_ = -1;
+    if (!patch.pieces.empty())
+        changes_.list.emplace_back(std::move(patch));
+    DropTiles();
+}
+
+void Journal::Flush(const QImage& image)
+{
+    FinishTiles(image);
+    if (!lost_ && !Reserve(changes_.list.size() + 1))
+        Lost();
 }
 
 void Journal::Filled(PixelMask mask, QRgb old, QRgb fill)
 {
+    if (lost_)
+        return;
     try {
         changes_.list.emplace_back(FillPatch{std::move(mask), old, fill, true});
     } catch (const std::bad_alloc&) {
-        lost_ = true;
+        Lost();
     }
 }
 
-void Journal::Replaced(Contents before)
+void Journal::Replaced(ContentsPatch before)
 {
+    if (lost_)
+        return;
     try {
-        changes_.list.emplace_back(ContentsPatch{std::move(before)});
+        changes_.list.emplace_back(std::move(before));
     } catch (const std::bad_alloc&) {
-        lost_ = true;
+        Lost();
     }
 }
 
@@ -179,5 +208,6 @@ Changes Journal::TakeStep(const QImage& image, bool* lost)
 
 std::size_t Journal::Bytes() const
 {
-    return changes_.Bytes() + tilePixels_.capacity() * sizeof(QRgb) + tiles_.capacity() * sizeof(Tile);
+    return changes_.Bytes() + tilePixels_.capacity() * sizeof(QRgb) + tiles_.capacity() * sizeof(Tile)
+           + (whole_ ? whole_->Bytes() : 0);
 }

@@ -45,7 +45,7 @@ void Plotter::Fill(int y, int x0, int x1)
         spans_->push_back(span);
     } else {
         if (journal_)
-            journal_->Save(*image_, y, x0, x1);
+            journal_->Save(*image_, clip_, y, x0, x1);
         auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y));
         std::fill(line + x0, line + x1 + 1, colour_);
     }

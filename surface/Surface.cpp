@@ -119,18 +119,25 @@ bool Surface::ExtFloodFill(int x, int y, Colour c, Colour brush)
     if (journal_) {
         journal_->Flush(image_);
         PixelMask mask;
-        try {
-            mask = PixelMask(area);
-        } catch (const std::bad_alloc&) {
-            journal_->Lost();
+        // Without memory for the mask the area is kept whole, with room made for it if need be.
+        while (!journal_->IsLost()) {
+            try {
+                mask = PixelMask(area);
+                break;
+            } catch (const std::bad_alloc&) {
+            }
+            if (journal_->KeepWhole(image_, area))
+                break;
+            if (!journal_->MakeRoom())
+                journal_->Lost();
         }
         const bool recorded = !mask.Rect().isEmpty();
         try {
             changed = FloodFill(image_, area, QPoint(x, y), old, fill, recorded ? &mask : nullptr);
         } catch (const std::bad_alloc&) {
             // No memory for the fill's lists of what is still to look at. What it painted is in
-            // the mask: it is put back, and the fill did nothing. Unrecorded, it stays, and the
-            // step was lost already.
+            // the mask: it is put back, and the fill did nothing. Without a mask it stays: the
+            // area was kept whole, or the step was lost already.
             if (recorded) {
                 mask.Apply(image_, old);
                 return false;

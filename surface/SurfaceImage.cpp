@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,35 @@ bool GrowTo(QImage& image, ShownRows& shown, QSize size)
     return true;
 }
 
+// Makes the image no larger than the pixels that `extent` says hold the picture; the rest was
+// only uncovered since and shows the background, which growing the image again gives back.
+// Nothing changes when that is no smaller, or there is no memory for it.
+void CropTo(Contents& contents, const ShownRows& extent)
+{
+    const QImage& image = contents.image;
+    int rows = std::min(extent.Rows(), image.height());
+    while (rows > 0 && extent.Width(rows - 1) == 0)
+        --rows;
+    int width = 0;
+    for (int y = 0; y < rows; ++y)
+        width = std::max(width, extent.Width(y));
+    width = std::min(width, image.width());
+    const int cropWidth = Padded(std::max(width, 1)), cropHeight = std::max(rows, 1);
+    if (std::int64_t(cropWidth) * cropHeight >= std::int64_t(image.width()) * image.height())
+        return;
+    try {
+        Contents cropped{QImage(cropWidth, cropHeight, QImage::Format_RGB32), extent};
+        if (cropped.image.isNull())
+            return;
+        cropped.shown.Resize(cropHeight);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(cropped.image.scanLine(y), image.constScanLine(y),
+                        std::size_t(std::min(extent.Width(y), width)) * 4);
+        contents = std::move(cropped);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 } // namespace
 
 Surface::Surface(QSize size, Colour background, double scale)
@@ -111,13 +143,19 @@ bool Surface::SetPicture(QImage picture)
             std::fill(line + covered, line + size_.width(), back);
         }
     }
-    next.shown = ShownRows(size_.height(), size_.width());
+    ShownRows covered;
+    try {
+        next.shown = ShownRows(size_.height(), size_.width());
+        covered = next.shown;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     if (journal_)
         journal_->Flush(image_);
     std::swap(image_, next.image);
     std::swap(shown_, next.shown);
     if (journal_)
-        journal_->Replaced(std::move(next));
+        journal_->Replaced({std::move(next), std::move(covered)});
     Touched(image_.rect());
     return true;
 }
@@ -125,13 +163,20 @@ bool Surface::SetPicture(QImage picture)
 bool Surface::Revert(Changes& changes)
 {
     // Only an image put back whole can need memory, to cover what the surface shows now; it is
-    // made ready first, so that a failure leaves everything as it was.
-    for (Change& change : changes.list)
-        if (auto* whole = std::get_if<ContentsPatch>(&change)) {
-            if (!GrowTo(whole->contents.image, whole->contents.shown, size_))
-                return false;
-            whole->contents.shown.Uncover(whole->contents.image, size_, ToQRgb(background_));
-        }
+    // made ready first, so that a failure leaves everything as it was. What its picture covered
+    // is noted before it grows, for when it is put aside again.
+    std::vector<ShownRows> covered;
+    try {
+        for (Change& change : changes.list)
+            if (auto* whole = std::get_if<ContentsPatch>(&change)) {
+                covered.push_back(whole->contents.shown);
+                if (!GrowTo(whole->contents.image, whole->contents.shown, size_))
+                    return false;
+                whole->contents.shown.Uncover(whole->contents.image, size_, ToQRgb(background_));
+            }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (auto it = changes.list.rbegin(); it != changes.list.rend(); ++it) {
         if (auto* patch = std::get_if<PixelPatch>(&*it)) {
             for (const PixelPatch::Piece& piece : patch->pieces) {
@@ -152,6 +197,11 @@ bool Surface::Revert(Changes& changes)
         } else if (auto* whole = std::get_if<ContentsPatch>(&*it)) {
             std::swap(image_, whole->contents.image);
             std::swap(shown_, whole->contents.shown);
+            // The image put aside keeps only what its picture covered, not what a larger
+            // window uncovered since.
+            CropTo(whole->contents, whole->other);
+            whole->other = std::move(covered.back());
+            covered.pop_back();
             Touched(image_.rect());
         }
     }

@@ -77,13 +77,13 @@ private slots:
     {
         const QImage buffer = Pixels(QSize(9, 5), QImage::Format_RGB32, 3);
         QByteArray bytes;
-        const ByteSink sink = [&bytes](const uchar* data, qsizetype size) {
+        const SinkOf sink([&bytes](const uchar* data, qsizetype size) {
             bytes.append(reinterpret_cast<const char*>(data), size);
             return true;
-        };
+        });
         QCOMPARE(WriteBmp24(buffer, QSize(6, 4), sink), BmpWritten::Whole);
         QCOMPARE(bytes, Qts(buffer.copy(0, 0, 6, 4)));
-        const ByteSink refuses = [](const uchar*, qsizetype) { return false; };
+        const SinkOf refuses([](const uchar*, qsizetype) { return false; });
         QCOMPARE(WriteBmp24(buffer, QSize(6, 4), refuses), BmpWritten::SinkRefused);
         QCOMPARE(WriteBmp24(buffer, QSize(0, 4), sink), BmpWritten::Empty);
     }
@@ -93,7 +93,7 @@ private slots:
     {
         const QImage image = Pixels(QSize(2000, 1500), QImage::Format_RGB32, 7);
         int calls = 0;
-        const ByteSink refusesTheThird = [&calls](const uchar*, qsizetype) { return ++calls < 3; };
+        const SinkOf refusesTheThird([&calls](const uchar*, qsizetype) { return ++calls < 3; });
         QCOMPARE(WriteBmp24(image, image.size(), refusesTheThird), BmpWritten::SinkRefused);
         QCOMPARE(calls, 3);
     }

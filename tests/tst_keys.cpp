@@ -17,9 +17,18 @@ void Activate(FormFixture& f)
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
 }
 
-// A drag of the mime data over the window, dropped when it is taken; whether it was taken.
-bool DragAndDrop(Form1& form, const std::unique_ptr<QMimeData>& data)
+qsizetype DialogsShown(const ScriptedDialogs& dialogs)
 {
+    return dialogs.messages.size() + dialogs.fileRequests.size() + dialogs.questions.size()
+           + dialogs.colourStarts.size();
+}
+
+// A drag of the mime data over the window, dropped when it is taken; whether it was taken. The
+// drop must be answered before anything is opened or said, which then comes after it: the drag's
+// source waits for the answer.
+bool DragAndDrop(FormFixture& f, const std::unique_ptr<QMimeData>& data)
+{
+    Form1& form = *f.form;
     const QMimeData* mime = data.get();
     const QPoint at(300, 200);
     QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
@@ -30,8 +39,13 @@ bool DragAndDrop(Form1& form, const std::unique_ptr<QMimeData>& data)
     QCoreApplication::sendEvent(&form, &move);
     if (!move.isAccepted())
         return false;
+    const qsizetype before = DialogsShown(f.dialogs);
+    const std::uint64_t revision = f.document().Revision();
     QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&form, &drop);
+    if (DialogsShown(f.dialogs) != before || f.document().Revision() != revision)
+        QTest::qFail("the drop was not answered before the file was opened", __FILE__, __LINE__);
+    QCoreApplication::processEvents();
     return drop.isAccepted();
 }
 
@@ -152,7 +166,7 @@ private slots:
         f.Choose(Tools::Draw);
         f.Drag({{100, 100}, {150, 100}});
         const QString path = Picture("dropped.png", qRgb(0, 0, 255));
-        QVERIFY(DragAndDrop(*f.form, Files({QUrl::fromLocalFile(path)})));
+        QVERIFY(DragAndDrop(f, Files({QUrl::fromLocalFile(path)})));
         QCOMPARE(f.surface().Point(5, 5), RGB(0, 0, 255));
         QCOMPARE(f.surface().Point(120, 100), White);
         QCOMPARE(f.form->windowTitle(), path + " - 640x480");
@@ -171,7 +185,7 @@ private slots:
         const QImage before = f.surface().Image().copy();
         const QString path = dir.filePath("notes.txt");
         QVERIFY(fixtures::Write(path, "not a picture"));
-        QVERIFY(DragAndDrop(*f.form, Files({QUrl::fromLocalFile(path)})));
+        QVERIFY(DragAndDrop(f, Files({QUrl::fromLocalFile(path)})));
         QCOMPARE(f.dialogs.messages.size(), 1);
         QVERIFY2(f.dialogs.messages[0].startsWith("Could not open " + path + ": "),
                  qPrintable(f.dialogs.messages[0]));
@@ -199,8 +213,30 @@ private slots:
             mime->setUrls({QUrl("http://example.org/picture.png")});
         else if (kind == "two")
             mime->setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)});
-        QVERIFY(!DragAndDrop(*f.form, mime));
+        QVERIFY(!DragAndDrop(f, mime));
         QCOMPARE(f.surface().Point(5, 5), White);
+        QVERIFY(f.dialogs.messages.isEmpty());
+    }
+
+    // A picture dropped while a button is held on the canvas is refused at the drop, and
+    // nothing opens after it.
+    void dropDuringAStrokeIsRefused()
+    {
+        FormFixture f;
+        const auto mime = Files({QUrl::fromLocalFile(Picture("later.png", qRgb(255, 0, 0)))});
+        const QPoint at(300, 200);
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        f.Choose(Tools::Draw);
+        f.form->Picture1_MouseDown(1, 0, 100, 100);
+        QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.form.get(), &drop);
+        QVERIFY(!drop.isAccepted());
+        QCoreApplication::processEvents();
+        f.form->Picture1_MouseUp(1, 0, 100, 100);
+        QCOMPARE(f.surface().Point(5, 5), White);
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Untitled 1 - 640x480"));
         QVERIFY(f.dialogs.messages.isEmpty());
     }
 
@@ -221,7 +257,7 @@ private slots:
         QUrl url;
         url.setScheme("file");
         url.setPath(QString::fromLatin1(name.toPercentEncoding("/")), QUrl::TolerantMode);
-        QVERIFY(DragAndDrop(*f.form, Files({url})));
+        QVERIFY(DragAndDrop(f, Files({url})));
         QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.messages.join('\n')));
         QCOMPARE(f.surface().Point(1, 1), RGB(255, 255, 0));
         QCOMPARE(NativePath(f.document().docName()), name);

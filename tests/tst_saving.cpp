@@ -159,6 +159,52 @@ private slots:
         }
     }
 
+    // No to replacing goes back to the save dialog with the name still in it, as file dialogs
+    // do; from there a Cancel ends the save with nothing written.
+    void noGoesBackToTheDialog_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QString>("saved");
+        QTest::addRow("No, then Cancel") << QStringList{"photo.png"} << QList<bool>{false} << "";
+        QTest::addRow("No, then another name")
+            << QStringList{"photo.png", "other.bmp"} << QList<bool>{false} << "other.bmp";
+        QTest::addRow("No, then the same name and Yes")
+            << QStringList{"photo.png", ScriptedDialogs::Enter} << QList<bool>{false, true} << "photo.png";
+        QTest::addRow("No twice, then Cancel")
+            << QStringList{"photo.png", ScriptedDialogs::Enter} << QList<bool>{false, false} << "";
+    }
+    void noGoesBackToTheDialog()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QString, saved);
+        const QByteArray png = fixtures::Encoded(Small(), "PNG");
+        QVERIFY(fixtures::Write(Path("photo.png"), png));
+        FormFixture f;
+        Scribble(f);
+        const QString title = f.form->windowTitle();
+        for (const QString& name : names)
+            f.dialogs.fileNames.push_back(name == ScriptedDialogs::Enter ? name : Path(name));
+        f.dialogs.answers.assign(answers.begin(), answers.end());
+        f.Save();
+        QCOMPARE(f.dialogs.questions.size(), answers.size());
+        // Each question is followed by the dialog again, starting from the name refused.
+        QCOMPARE(f.dialogs.fileRequests.size(), saved.isEmpty() ? answers.size() + 1 : names.size());
+        for (qsizetype i = 1; i < f.dialogs.fileRequests.size(); ++i)
+            QCOMPARE(f.dialogs.fileRequests[i].fileName, Path("photo.png"));
+        QCOMPARE(f.dialogs.messages, QStringList());
+        if (saved != "photo.png")
+            QCOMPARE(Bytes(Path("photo.png")), png);
+        if (saved.isEmpty()) {
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.png"});
+            QCOMPARE(f.form->windowTitle(), title);
+        } else {
+            QCOMPARE(Bytes(Path(saved)).left(2), QByteArray("BM"));
+            QCOMPARE(f.form->windowTitle(), Path(saved) + " - 640x480");
+        }
+    }
+
     // A pipe or a device stays what it is: nothing replaces it with a regular file.
     void pipeIsNotSavedOver_data()
     {
