@@ -43,14 +43,8 @@ void Keeper::Changed()
         timer_.stop();
         due_ = false;
         taken_ = revision;
-        if (std::exchange(haveCopy_, false) || !adopted_.empty())
-            writer_.Post([this](const std::atomic<bool>&) {
-                slot_.RemoveCopy();
-                for (Slot& slot : adopted_)
-                    slot.Remove();
-                adopted_.clear();
-                return 0;
-            }, true);
+        if (std::exchange(haveCopy_, false))
+            writer_.Remove();
         return;
     }
     if (taken_ == revision)
@@ -68,8 +62,8 @@ void Keeper::Changed()
 void Keeper::Prepare()
 {
     const QSize size = document_.surface().Size();
-    if (writer_.Idle() && !mirror_.HasRoomFor(size))
-        writer_.Post([this, size](const std::atomic<bool>&) { return mirror_.Reserve(size) ? 0 : ENOMEM; });
+    if (writer_.Idle() && !writer_.Copy().HasRoomFor(size))
+        writer_.Reserve(size);
 }
 
 KeptInfo Keeper::Info() const
@@ -90,33 +84,11 @@ void Keeper::TakeCopy()
     due_ = buttonHeld_() || !writer_.Idle();
     if (due_)
         return;
-    if (!mirror_.Update(document_.surface())) {
-        taken_ = revision;
-        return Tell(ENOMEM);
-    }
     taken_ = revision;
+    if (!writer_.Copy().Update(document_.surface()))
+        return Tell(ENOMEM);
     haveCopy_ = true;
-    writer_.Post([this, info = Info(), revision](const std::atomic<bool>& abandon) {
-        return Write(mirror_.Image(), info, revision, &abandon);
-    });
-}
-
-int Keeper::Write(const QImage& pixels, const KeptInfo& info, std::uint64_t revision,
-                  const std::atomic<bool>* abandon)
-{
-    int error = 0;
-    if (!slot_.IsHeld())
-        slot_ = Slot::Create(error);
-    if (!slot_.IsHeld())
-        return error ? error : EIO;
-    if ((error = slot_.Write(pixels, info, abandon)))
-        return error;
-    written_ = revision;
-    // The slots this window brought back are in its own copy now.
-    for (Slot& slot : adopted_)
-        slot.Remove();
-    adopted_.clear();
-    return 0;
+    writer_.Write(Info(), revision);
 }
 
 void Keeper::WriterDone(int error)
@@ -151,17 +123,14 @@ void Keeper::Close()
     const std::uint64_t revision = document_.Revision();
     if (document_.IsClean()) {
         writer_.Wait(true);
-        slot_.Remove();
-        for (Slot& slot : adopted_)
-            slot.Remove();
-        adopted_.clear();
+        writer_.RemoveAll();
         return;
     }
     // A copy of this very canvas being written is waited for; an older one is given up.
     writer_.Wait(taken_ != revision);
-    if (written_ == revision)
+    if (writer_.Written() == revision)
         return;
-    if (const int error = Write(document_.surface().Buffer(), Info(), revision, nullptr))
+    if (const int error = writer_.WriteNow(document_.surface().Buffer(), Info(), revision))
         std::fprintf(stderr, "daub: could not keep a copy of the drawing in %s: %s\n",
                      StateFolder().constData(), qPrintable(Reason(error)));
 }
@@ -169,7 +138,8 @@ void Keeper::Close()
 void Keeper::Adopt(Slot slot)
 {
     writer_.Wait();
-    adopted_.push_back(std::move(slot));
+    writer_.Adopt(std::move(slot));
+    haveCopy_ = true;
     Changed();
     TakeCopy();
 }

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "files/keep/KeepWriter.h"
-#include "files/keep/Mirror.h"
-#include "files/keep/Slots.h"
 
 #include <QObject>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class DialogHost;
 class Document;
@@ -56,9 +52,6 @@ private:
     void WriterDone(int error);
     void Tell(int error);
     KeptInfo Info() const;
-    // Runs in the writer's thread.
-    int Write(const QImage& pixels, const KeptInfo& info, std::uint64_t revision,
-              const std::atomic<bool>* abandon);
 
     Document& document_;
     QWidget& window_;
@@ -68,16 +61,9 @@ private:
     bool closed_ = false;
     QTimer timer_;
     bool due_ = false;      // a copy is due, waiting for the button or the writer
-    bool haveCopy_ = false; // the slot may hold a copy
+    bool haveCopy_ = false; // the writer may hold a copy, or slots brought back
     std::optional<std::uint64_t> taken_; // the revision last handed to the writer
-    static constexpr std::uint64_t None = ~std::uint64_t(0);
-    std::atomic<std::uint64_t> written_{None}; // the revision the slot holds, once written
     int untold_ = 0;   // a failure to tell once no button is held
     bool told_ = false; // a failure is told once a run
-
-    // The writer's thread uses these only while it runs a job, the window only while it is idle.
-    Mirror mirror_;
-    Slot slot_;
-    std::vector<Slot> adopted_;
-    KeepWriter writer_; // last, so that it stops before what its jobs use goes
+    KeepWriter writer_;
 };

@@ -2,35 +2,19 @@
 
 #include "files/NewFile.h"
 #include "files/StateFolder.h"
+#include "files/keep/SlotNames.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <dirent.h>
 #include <fcntl.h>
-#include <functional>
-#include <map>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace SlotNames;
+
 namespace {
-
-enum class Part { Copy, Lock, Aside, NewLock };
-constexpr std::pair<Part, const char*> Suffixes[] = {
-    {Part::Copy, ".bmp"}, {Part::Lock, ".lock"}, {Part::Aside, ".damaged"}, {Part::NewLock, ".new"}};
-constexpr char Prefix[] = "kept-";
-// A lock file being made has a name of its own only for a moment.
-constexpr qint64 NewLockLifeSeconds = 24 * 3600;
-
-QByteArray NameOf(const QByteArray& id, Part part)
-{
-    for (const auto& [p, suffix] : Suffixes)
-        if (p == part)
-            return Prefix + id + suffix;
-    return {};
-}
 
 // Unique to this window: its process, the moment it asked, and a random part.
 QByteArray NewId()
@@ -41,13 +25,6 @@ QByteArray NewId()
     return QByteArray::number(::getpid()) + '-'
            + QByteArray::number(qint64(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()), 36)
            + '-' + QByteArray::number(random, 36);
-}
-
-bool IsId(const QByteArray& id)
-{
-    return !id.isEmpty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-';
-    });
 }
 
 bool SameFile(const struct stat& a, const struct stat& b)
@@ -89,35 +66,6 @@ Descriptor MakeLock(int folder, const QByteArray& id, int& error)
     error = linked ? 0 : errno;
     ::unlinkat(folder, made.constData(), 0);
     return linked ? std::move(fd) : Descriptor();
-}
-
-// Each file of a slot in the folder, with its time of last change in seconds.
-void List(int folder, const std::function<void(const QByteArray& id, Part part, qint64 time)>& found)
-{
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (!entries) {
-        if (listing >= 0)
-            ::close(listing);
-        return;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
-        if (!name.startsWith(Prefix))
-            continue;
-        for (const auto& [part, suffix] : Suffixes) {
-            if (!name.endsWith(suffix))
-                continue;
-            const qsizetype start = qsizetype(sizeof Prefix) - 1;
-            const QByteArray id = name.mid(start, name.size() - start - qsizetype(qstrlen(suffix)));
-            struct stat info {};
-            if (IsId(id) && ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
-                && S_ISREG(info.st_mode))
-                found(id, part, info.st_mtim.tv_sec);
-            break;
-        }
-    }
-    ::closedir(entries);
 }
 
 } // namespace
@@ -268,56 +216,4 @@ void Slot::Release()
     if (!HasCopy() && !Exists(folder_.Get(), NameOf(id_, Part::Aside)))
         ::unlinkat(folder_.Get(), NameOf(id_, Part::Lock).constData(), 0);
     lock_.Reset();
-}
-
-std::vector<QByteArray> KeptSlots(const KeptFolder& folder)
-{
-    std::vector<std::pair<qint64, QByteArray>> copies;
-    if (folder.IsOpen())
-        List(folder.fd.Get(), [&](const QByteArray& id, Part part, qint64 time) {
-            if (part == Part::Copy)
-                copies.emplace_back(time, id);
-        });
-    std::sort(copies.begin(), copies.end(), std::greater<>());
-    std::vector<QByteArray> ids;
-    for (auto& copy : copies)
-        ids.push_back(std::move(copy.second));
-    return ids;
-}
-
-void PruneSlots(const KeptFolder& folder, qint64 nowSeconds, int count, qint64 maxAgeSeconds)
-{
-    if (!folder.IsOpen())
-        return;
-    struct Found {
-        bool holds = false, lock = false;
-        qint64 time = 0;        // of the newest copy, set aside or not
-        qint64 madeTime = -1;   // of a lock file being made
-    };
-    std::map<QByteArray, Found> seen;
-    List(folder.fd.Get(), [&](const QByteArray& id, Part part, qint64 time) {
-        Found& f = seen[id];
-        if (part == Part::Copy || part == Part::Aside) {
-            f.holds = true;
-            f.time = std::max(f.time, time);
-        } else if (part == Part::Lock) {
-            f.lock = true;
-        } else {
-            f.madeTime = time;
-        }
-    });
-    // What killed writes left, found by its name and its lock as a killed save's is.
-    RemoveDebris(folder.fd.Get());
-    const auto remove = [&folder](const QByteArray& id) { Slot::Take(folder, id).Remove(); };
-    std::vector<std::pair<qint64, QByteArray>> holding;
-    for (const auto& [id, f] : seen) {
-        if (f.holds)
-            holding.emplace_back(f.time, id);
-        else if (f.lock || nowSeconds - f.madeTime > NewLockLifeSeconds)
-            remove(id);
-    }
-    std::sort(holding.begin(), holding.end(), std::greater<>());
-    for (std::size_t i = 0; i < holding.size(); ++i)
-        if (i >= std::size_t(count) || nowSeconds - holding[i].first > maxAgeSeconds)
-            remove(holding[i].second);
 }
