@@ -130,7 +130,11 @@ void Keeper::Close()
     writer_.Wait(taken_ != revision);
     if (writer_.Written() == revision)
         return;
-    if (const int error = writer_.WriteNow(document_.surface().Buffer(), Info(), revision))
+    // From the window's copy, brought up to date with what changed since: its rows go to the
+    // disk without a copy in the system's cache, which a write from the canvas itself cannot.
+    const bool mirrored = writer_.Copy().Update(document_.surface());
+    const QImage pixels = mirrored ? writer_.Copy().Image() : document_.surface().Buffer();
+    if (const int error = writer_.WriteNow(pixels, Info(), revision))
         std::fprintf(stderr, "daub: could not keep a copy of the drawing in %s: %s\n",
                      StateFolder().constData(), qPrintable(Reason(error)));
 }

@@ -98,17 +98,21 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<bool>("held");
         QTest::addColumn<int>("files");
-        QTest::addRow("unsaved") << QStringList{"stroke", "box"} << false << 2;
-        QTest::addRow("a button held") << QStringList{"stroke"} << true << 2;
-        QTest::addRow("held from a clean canvas") << QStringList() << true << 2;
-        QTest::addRow("saved") << QStringList{"stroke", "-", "save"} << false << 0;
-        QTest::addRow("untouched") << QStringList() << false << 0;
+        QTest::addColumn<int>("copiesBefore");
+        QTest::addRow("unsaved") << QStringList{"stroke", "box"} << false << 2 << 0;
+        QTest::addRow("a button held") << QStringList{"stroke"} << true << 2 << 0;
+        QTest::addRow("held from a clean canvas") << QStringList() << true << 2 << 0;
+        QTest::addRow("drawn on since the last copy")
+            << QStringList{"stroke", "-", "box", "fill"} << false << 2 << 1;
+        QTest::addRow("saved") << QStringList{"stroke", "-", "save"} << false << 0 << 0;
+        QTest::addRow("untouched") << QStringList() << false << 0 << 0;
     }
     void aCloseKeepsTheCopyAtOnce()
     {
         QFETCH(QStringList, steps);
         QFETCH(bool, held);
         QFETCH(int, files);
+        QFETCH(int, copiesBefore);
         KeptForm f(1h);
         for (const QString& step : steps)
             f.Step(step, state_->dir.filePath("saved.bmp"));
@@ -118,7 +122,7 @@ private slots:
             f.form->Picture1_MouseMove(1, 0, 300, 420);
         }
         f.Keep();
-        QCOMPARE(kept::Copies(), QStringList());
+        QCOMPARE(kept::Copies().size(), copiesBefore);
         f.form->close();
         QCOMPARE(kept::Files("kept-*").size(), files);
         if (files) {

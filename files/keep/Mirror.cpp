@@ -6,6 +6,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+
+namespace {
+
+// The copy lies in pages of this size where the system has them: fewer pages to fault in, to
+// hand to the disk and to give back when the program ends, which a close waits for.
+constexpr qint64 HugePage = qint64(2) << 20;
+
+} // namespace
 
 void Mirror::Free::operator()(uchar* p) const { std::free(p); }
 
@@ -13,10 +22,11 @@ bool Mirror::Reserve(QSize size)
 {
     if (HasRoomFor(size))
         return true;
-    const qint64 bytes = (Bytes(size) + KeptPixelsAt - 1) / KeptPixelsAt * KeptPixelsAt;
-    std::unique_ptr<uchar, Free> buffer(static_cast<uchar*>(std::aligned_alloc(KeptPixelsAt, std::size_t(bytes))));
+    const qint64 bytes = (Bytes(size) + HugePage - 1) / HugePage * HugePage;
+    std::unique_ptr<uchar, Free> buffer(static_cast<uchar*>(std::aligned_alloc(HugePage, std::size_t(bytes))));
     if (!buffer)
         return false;
+    ::madvise(buffer.get(), std::size_t(bytes), MADV_HUGEPAGE);
     std::memset(buffer.get(), 0, std::size_t(bytes));
     buffer_ = std::move(buffer);
     capacity_ = bytes;
