@@ -8,7 +8,9 @@
 #include "view/Canvas.h"
 #include "files/StateFolder.h"
 #include "files/keep/KeptFile.h"
+#include "files/keep/Mirror.h"
 #include "files/keep/Slots.h"
+#include "surface/Surface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -156,11 +158,15 @@ void Memcpy(benchmark::State& state)
     }
 }
 
-// What the writer's thread does with a copy: write it beside the last, sync, rename, sync the folder.
+// What the writer's thread does with a copy: write it from the window's copy of the canvas
+// beside the last, sync, rename, sync the folder.
 void WriteCopy(benchmark::State& state)
 {
-    QImage pixels(Large, QImage::Format_RGB32);
-    pixels.fill(qRgb(40, 90, 200));
+    Surface canvas(Large);
+    Mirror copy;
+    if (!copy.Update(canvas))
+        return state.SkipWithError("no memory for the copy");
+    const QImage pixels = copy.Image();
     int error = 0;
     Slot slot = Slot::Create(error);
     const KeptInfo info{"Untitled 1", Large, 0};
