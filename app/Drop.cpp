@@ -1,39 +1,31 @@
 #include "app/Form1.h"
 
-#include "core/NativePath.h"
 #include "files/OpenSave.h"
+#include "files/Paste.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QUrl>
+
+#include <memory>
 
 namespace {
 
-// The one local file a drag carries, by its exact bytes; empty for anything else.
-QString DraggedFile(const QMimeData* mime)
-{
-    if (!mime || !mime->hasUrls())
-        return {};
-    const QList<QUrl> urls = mime->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile() || !urls.front().host().isEmpty())
-        return {};
-    // The percent-encoded path holds the name's bytes, UTF-8 or not.
-    return PathFromNative(
-        QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1()));
-}
+// One local file, or a picture's bytes as a browser or an image viewer drags them; never
+// text, nor several files.
+bool Takes(const QMimeData* mime) { return !OneLocalFile(mime).isEmpty() || OffersPicture(mime); }
 
 } // namespace
 
 void Form1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (KeysWork() && !DraggedFile(event->mimeData()).isEmpty())
+    if (KeysWork() && Takes(event->mimeData()))
         event->acceptProposedAction();
 }
 
 void Form1::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (KeysWork() && !DraggedFile(event->mimeData()).isEmpty())
+    if (KeysWork() && Takes(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -41,13 +33,15 @@ void Form1::dragMoveEvent(QDragMoveEvent* event)
 
 void Form1::dropEvent(QDropEvent* event)
 {
-    const QString path = DraggedFile(event->mimeData());
-    if (!KeysWork() || path.isEmpty())
+    const QMimeData* mime = event->mimeData();
+    if (!KeysWork() || !Takes(mime))
         return event->ignore();
-    // The drag's source hears the answer at once; the file opens, and anything about it is
-    // said, after the drop is over.
+    // The drag's source hears the answer at once; the file opens, or the picture is pasted as
+    // Ctrl+V pastes it, and anything about it is said, after the drop is over. The drag's data
+    // goes with the drop: what a paste reads of it is copied first.
     event->acceptProposedAction();
-    QMetaObject::invokeMethod(this, [this, path] { OpenDropped(path); }, Qt::QueuedConnection);
+    const std::shared_ptr<const QMimeData> carried = CopyForPaste(mime);
+    QMetaObject::invokeMethod(this, [this, carried] { PasteOffered(carried.get()); }, Qt::QueuedConnection);
 }
 
 void Form1::OpenDropped(const QString& path)

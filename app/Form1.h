@@ -7,6 +7,7 @@
 #include "tools/ToolContext.h"
 #include "tools/Random.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -24,6 +25,8 @@ class QAction;
 class DialogHost;
 class Keeper;
 class Slot;
+class ClipboardImage;
+class QMimeData;
 struct FileContext;
 struct KeptInfo;
 struct FileOutcome;
@@ -73,6 +76,14 @@ public:
     void OpenDropped(const QString& path);
     // Offers back each drawing kept by a window no longer running, once the window is up.
     void OfferKeptCopies();
+    // The clipboard (Ctrl+C, Ctrl+V) and Export (Ctrl+Shift+S). They do nothing while a mouse
+    // button is held on the canvas. Copy puts the canvas on the clipboard; Paste lays a
+    // picture from it over the canvas, or opens the one picture file it names.
+    void Copy();
+    void Paste();
+    void Export();
+    // Pastes what a drop or the clipboard holds, as Ctrl+V pastes it.
+    void PasteOffered(const QMimeData* mime);
 
     const EditorState& state() const { return state_; }
     Document& document() { return document_; }
@@ -98,9 +109,10 @@ protected:
 private:
     void CreateControls();
     void ConnectHandlers();
+    void ConnectKeyboardPointer();
     void CreateShortcuts();
     ToolContext Tools();
-    // A key's command, unless a mouse button is held on the canvas.
+    // A key's command, unless a button is held on the canvas, the mouse's or the keyboard's.
     bool KeysWork() const { return held_ == 0; }
     // Undoes the last step done, or redoes the last undone.
     void Revert(bool undo);
@@ -123,4 +135,6 @@ private:
     CommonDialog cd_;
     TimeSeededRandom generator_;
     RandomSource* random_ = &generator_;
+    QPointer<ClipboardImage> copied_; // the canvas last copied, while the clipboard holds it
+    QString exportName_;             // the name Export was last given
 };

@@ -50,6 +50,7 @@ void Form1::ConnectHandlers()
     connect(ui_.Linewidth, &PressArea::MouseDown, this, &Form1::Linewidth_MouseDown);
     for (int i = 1; i <= 8; ++i)
         connect(ui_.pt[std::size_t(i)], &QAction::triggered, this, [this, i] { pt_Click(i); });
+    ConnectKeyboardPointer();
 }
 
 ToolContext Form1::Tools()

@@ -30,6 +30,9 @@ void Form1::CreateShortcuts()
     add(redo, [this] { Redo(); });
     add({QKeySequence(Qt::CTRL | Qt::Key_S)}, clickButton(Toolbar::SaveButton));
     add({QKeySequence(Qt::CTRL | Qt::Key_O)}, clickButton(Toolbar::LoadButton));
+    add(QKeySequence::keyBindings(QKeySequence::Copy), [this] { Copy(); });
+    add(QKeySequence::keyBindings(QKeySequence::Paste), [this] { Paste(); });
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { Export(); });
     for (const Tools::ToolInfo& tool : Tools::Table)
         add({QKeySequence(QChar(tool.key))}, clickButton(tool.buttonIndex));
 }

@@ -37,16 +37,21 @@ bool CommonDialog::ShowSave(QWidget* parent, StartName start)
 
 bool CommonDialog::ShowFile(QWidget* parent, FileDialogRequest::Mode mode, const QString& startName)
 {
-    const FileDialogRequest request{mode, NameFilters(), startName, DefaultExt};
-    auto chosen = host_.GetFileName(parent, request);
-    if (!chosen || chosen->isEmpty())
+    FileDialogRequest request;
+    request.mode = mode;
+    request.nameFilters = NameFilters();
+    request.fileName = startName;
+    request.defaultSuffix = DefaultExt;
+    const std::optional<FileChoice> choice = host_.GetFileName(parent, request);
+    if (!choice || choice->fileName.isEmpty())
         return false;
+    QString chosen = choice->fileName;
     // A name typed without an extension gets the default one when saving, whatever dialog
     // asked for it.
     if (mode == FileDialogRequest::Save && !DefaultExt.isEmpty()
-        && QFileInfo(*chosen).suffix().isEmpty() && !chosen->endsWith('/'))
-        *chosen += '.' + DefaultExt;
-    FileName = *chosen;
+        && QFileInfo(chosen).suffix().isEmpty() && !chosen.endsWith('/'))
+        chosen += '.' + DefaultExt;
+    FileName = chosen;
     return true;
 }
 

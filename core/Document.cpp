@@ -111,6 +111,15 @@ QString Document::Replace(QImage picture, std::optional<QString> name, bool clea
     return {};
 }
 
+QString Document::PastePicture(const QImage& picture)
+{
+    EndStep();
+    if (!surface_.PaintPicture(picture))
+        return QStringLiteral("there is not enough memory for it");
+    EndStep();
+    return {};
+}
+
 void Document::MarkSaved(const QString& name)
 {
     // What was drawn since the last step is in the file too.

@@ -67,6 +67,10 @@ public:
     // The picture replaces the canvas's in one step that names the document, as an Open, but
     // the document is not clean: a drawing brought back that no file holds.
     QString RestorePicture(QImage picture, const QString& name);
+    // The picture is laid over the canvas at its top-left, clipped to it, in one step of its
+    // own that keeps only the pixels it covers; the rest of the drawing and the name stay.
+    // Empty on success; else why not, and nothing changed.
+    QString PastePicture(const QImage& picture);
     // The canvas was saved under the name: the document takes it and is clean. No step.
     void MarkSaved(const QString& name);
 

@@ -42,6 +42,16 @@ int WriteBitmapTo(int fd, const QImage& pixels, QSize size)
     return error ? error : EIO;
 }
 
+qint64 BitmapContent::Bytes() const { return Bmp24FileBytes(size_.boundedTo(pixels_.size())); }
+
+int BitmapContent::WriteTo(int fd) const { return WriteBitmapTo(fd, pixels_, size_); }
+
+int BytesContent::WriteTo(int fd) const
+{
+    int error = 0;
+    return WriteAll(fd, reinterpret_cast<const uchar*>(bytes_.constData()), bytes_.size(), error) ? 0 : error;
+}
+
 int CopyStart(int from, int to, qint64 size)
 {
     loff_t in = 0, out = 0;

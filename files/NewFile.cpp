@@ -1,10 +1,12 @@
 #include "files/NewFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,12 +50,19 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether the first bytes are those of a save's file: none yet, or a bitmap's start.
+// Whether the first bytes are those of a save's file: none yet, or the start of a bitmap, a
+// PNG or a JPEG, which Save and Export write.
 bool StartsAsSave(int fd)
 {
-    char head[2] = {};
+    static constexpr std::string_view Starts[] = {"BM", "\x89PNG\r\n\x1a\n", "\xFF\xD8\xFF"};
+    char head[8] = {};
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
-    return got == 0 || (got == 1 && head[0] == 'B') || (got == 2 && head[0] == 'B' && head[1] == 'M');
+    if (got < 0)
+        return false;
+    for (const std::string_view start : Starts)
+        if (std::string_view(head, std::min(std::size_t(got), start.size())) == start.substr(0, std::size_t(got)))
+            return true;
+    return false;
 }
 
 // A file is a killed save's only when all of this holds, each looked at without following a

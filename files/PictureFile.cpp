@@ -2,9 +2,13 @@
 
 #include "core/NativePath.h"
 
+#include <QByteArray>
+
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,5 +42,24 @@ OpenedFile OpenForReading(const QString& path)
     if (flags == -1 || ::fcntl(file.fd.Get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
         return Failure(Reason(errno));
     file.size = qint64(info.st_size);
+    return file;
+}
+
+OpenedFile FileOfBytes(const QByteArray& bytes)
+{
+    OpenedFile file;
+    file.fd.Reset(::memfd_create("daub-picture", MFD_CLOEXEC));
+    if (!file.fd.IsOpen())
+        return Failure(Reason(errno));
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::pwrite(file.fd.Get(), bytes.constData() + done,
+                                         std::size_t(bytes.size() - done), done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return Failure(Reason(written < 0 ? errno : EIO));
+        done += written;
+    }
+    file.size = bytes.size();
     return file;
 }

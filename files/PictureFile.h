@@ -15,3 +15,6 @@ struct OpenedFile {
 // name's place between a look and the opening is refused from what was opened. The descriptor
 // blocks again for reading.
 OpenedFile OpenForReading(const QString& path);
+// A file in memory that holds the bytes, opened as a picture file is: what comes in through the
+// clipboard or a drop is read as a file of its own would be.
+OpenedFile FileOfBytes(const QByteArray& bytes);

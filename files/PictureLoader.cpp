@@ -14,6 +14,19 @@ namespace {
 
 LoadedPicture Failure(const QString& reason) { return {QImage(), reason, QString()}; }
 
+// Qt's allocation limit holds for every reader of the process: a load sets it for its own
+// decoding and gives back the one it found, so that other readers are not held to it.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(int mib) { QImageReader::setAllocationLimit(mib); }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(before_); }
+    AllocationLimit(const AllocationLimit&) = delete;
+    AllocationLimit& operator=(const AllocationLimit&) = delete;
+
+private:
+    const int before_ = QImageReader::allocationLimit();
+};
+
 const QString Damaged = QStringLiteral("the picture is damaged or incomplete");
 const QString NoMemory = QStringLiteral("not enough memory to open the picture");
 
@@ -83,18 +96,10 @@ QImage TopLeft(const QImage& decoded, QSize part, QRgb background)
     return out;
 }
 
-} // namespace
 
-LoadedPicture LoadPicture(const QString& path, Colour background)
+// Reads the picture in the opened file; `name` names it in a notice.
+LoadedPicture LoadOpened(const OpenedFile& opened, const QString& name, Colour background, QSize canvas)
 {
-    return LoadPicture(path, background, QSize());
-}
-
-LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas)
-{
-    if (path.isEmpty())
-        return {};
-    const OpenedFile opened = OpenForReading(path);
     if (!opened.error.isEmpty())
         return Failure(opened.error);
     if (opened.size == 0)
@@ -118,7 +123,7 @@ LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas)
         return Failure(plan.refusal);
     if (plan.decoderClips && plan.part.isValid())
         reader.setClipRect(QRect(QPoint(), plan.part));
-    reader.setAllocationLimit(plan.allocationMiB > 0 ? plan.allocationMiB : int(MaxPictureBytes >> 20) + 1);
+    const AllocationLimit limit(plan.allocationMiB > 0 ? plan.allocationMiB : int(MaxPictureBytes >> 20) + 1);
 
     QImage decoded;
     watch.ForgetPastEnd();
@@ -140,6 +145,26 @@ LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas)
     LoadedPicture loaded{std::move(image), QString(), QString()};
     if (!bitmap && watch.ReadPastEnd())
         loaded.notice = QStringLiteral("%1 ended early: only part of the picture could be read.")
-                            .arg(DisplayPath(path));
+                            .arg(name);
     return loaded;
+}
+
+} // namespace
+
+LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas)
+{
+    if (path.isEmpty())
+        return {};
+    return LoadOpened(OpenForReading(path), DisplayPath(path), background, canvas);
+}
+
+LoadedPicture LoadPictureBytes(const QByteArray& bytes, const QString& name, Colour background,
+                               QSize canvas)
+{
+    return LoadOpened(FileOfBytes(bytes), name, background, canvas);
+}
+
+LoadedPicture LoadPicture(const QString& path, Colour background)
+{
+    return LoadPicture(path, background, QSize());
 }

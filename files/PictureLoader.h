@@ -25,3 +25,7 @@ inline constexpr qint64 MaxPictureBytes = qint64(256) << 20;
 LoadedPicture LoadPicture(const QString& path, Colour background, QSize canvas);
 // The whole picture.
 LoadedPicture LoadPicture(const QString& path, Colour background);
+// The same for a picture's bytes from the clipboard or a drop, read as a file of them would be,
+// within the same limits; `name` says in a notice what picture ended early.
+LoadedPicture LoadPictureBytes(const QByteArray& bytes, const QString& name, Colour background,
+                               QSize canvas);

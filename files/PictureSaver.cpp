@@ -47,8 +47,8 @@ struct Replaced {
     bool writeThrough = false; // the old file is to be written through instead
 };
 
-// Writes the picture to a new file in the folder, synced, and renames it over the place.
-Replaced ReplaceWithNewFile(int folder, const QImage& pixels, QSize size, const Place& place)
+// Writes the content to a new file in the folder, synced, and renames it over the place.
+Replaced ReplaceWithNewFile(int folder, const SaveContent& content, const Place& place)
 {
     int error = 0;
     NewFile file = NewFile::Create(folder, place.exists ? 0600 : 0666, error);
@@ -57,7 +57,7 @@ Replaced ReplaceWithNewFile(int folder, const QImage& pixels, QSize size, const 
     if (place.exists)
         if (const int notKept = KeepAttributes(file.Fd(), place.path, place.info))
             return {notKept, true};
-    error = WriteBitmapTo(file.Fd(), pixels, size);
+    error = content.WriteTo(file.Fd());
     if (!error && ::fsync(file.Fd()) != 0)
         error = errno;
     if (error)
@@ -74,6 +74,7 @@ SaveTarget ExamineSaveTarget(const QString& path)
     const Place place = Follow(NativePath(path));
     SaveTarget target;
     target.error = RefusalFor(place);
+    target.exists = target.error.isEmpty() && place.exists;
     target.holdsOtherFile = target.error.isEmpty() && place.exists && !HoldsBitmap(place.path);
     return target;
 }
@@ -82,6 +83,11 @@ QString SavePicture(const QImage& pixels, QSize size, const QString& path)
 {
     if (pixels.isNull() || size.isEmpty())
         return QStringLiteral("there is no picture to save");
+    return SaveFile(BitmapContent(pixels, size), path);
+}
+
+QString SaveFile(const SaveContent& content, const QString& path)
+{
     const Place place = Follow(NativePath(path));
     if (const QString refusal = RefusalFor(place); !refusal.isEmpty())
         return refusal;
@@ -96,9 +102,9 @@ QString SavePicture(const QImage& pixels, QSize size, const QString& path)
     // A file with other names keeps its inode, and so does one whose owner or attributes a new
     // file could not take or whose folder takes no new file: the picture is written through it.
     if (!place.exists || place.info.st_nlink == 1) {
-        const Replaced replaced = ReplaceWithNewFile(folder.Get(), pixels, size, place);
+        const Replaced replaced = ReplaceWithNewFile(folder.Get(), content, place);
         if (!replaced.writeThrough)
             return replaced.error ? Message(replaced.error) : QString();
     }
-    return Told(WriteThrough(pixels, size, place));
+    return Told(WriteThrough(content, place));
 }

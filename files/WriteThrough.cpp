@@ -1,6 +1,5 @@
 #include "files/WriteThrough.h"
 
-#include "files/BmpWriter.h"
 #include "files/Descriptor.h"
 #include "files/FileWriting.h"
 #include "files/SavePlace.h"
@@ -71,19 +70,19 @@ int Replace(int from, int to, qint64 bytes)
     return error ? error : Sync(to);
 }
 
-int WriteOver(int fd, const QImage& pixels, QSize size, qint64 bytes)
+int WriteOver(int fd, const SaveContent& content)
 {
     if (::lseek(fd, 0, SEEK_SET) != 0)
         return errno;
-    int error = WriteBitmapTo(fd, pixels, size);
-    if (!error && ::ftruncate(fd, bytes) != 0)
+    int error = content.WriteTo(fd);
+    if (!error && ::ftruncate(fd, content.Bytes()) != 0)
         error = errno;
     return error ? error : Sync(fd);
 }
 
 } // namespace
 
-ThroughWritten WriteThrough(const QImage& pixels, QSize size, const Place& place)
+ThroughWritten WriteThrough(const SaveContent& content, const Place& place)
 {
     const Descriptor fd(::open(place.path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
@@ -91,7 +90,7 @@ ThroughWritten WriteThrough(const QImage& pixels, QSize size, const Place& place
         return {errno, {}};
     if (!S_ISREG(info.st_mode))
         return {EINVAL, {}};
-    const qint64 bytes = Bmp24FileBytes(size.boundedTo(pixels.size()));
+    const qint64 bytes = content.Bytes();
     // Room for the new picture first, so that a full disk is found before anything changes.
     if (::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, bytes) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
         return {errno, {}};
@@ -110,7 +109,7 @@ ThroughWritten WriteThrough(const QImage& pixels, QSize size, const Place& place
         return {error, {}};
     }
 
-    error = WriteOver(fd.Get(), pixels, size, bytes);
+    error = WriteOver(fd.Get(), content);
     if (error && Replace(backup.fd.Get(), fd.Get(), info.st_size) != 0)
         return {error, backup.path};
     backup.Remove();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 
 struct Place;
+class SaveContent;
 
 // How writing through a file went.
 struct ThroughWritten {
@@ -11,8 +11,8 @@ struct ThroughWritten {
     QByteArray keptIn;  // where the old contents stay when they could not be put back
 };
 
-// Writes the top-left `size` pixels as a bitmap into the existing file at the place itself, so
-// that it keeps its links, owner and all else. Its old contents are first copied to a backup,
-// beside it or in the user's state folder when its folder takes no new file, and synced; they
-// are removed once the new contents are synced, and put back should the writing fail.
-ThroughWritten WriteThrough(const QImage& pixels, QSize size, const Place& place);
+// Writes the content into the existing file at the place itself, so that it keeps its links, owner
+// and all else. Its old contents are first copied to a backup, beside it or in the user's state
+// folder when its folder takes no new file, and synced; they are removed once the new contents are
+// synced, and put back should the writing fail.
+ThroughWritten WriteThrough(const SaveContent& content, const Place& place);

@@ -1,7 +1,10 @@
-// The open path under libFuzzer: every input becomes the content of a file, which is loaded
-// for the canvas's size and set as the canvas's picture, as Open does.
+// The open and paste paths under libFuzzer: every input is read as a picture's bytes, as the
+// clipboard and a drop hand them over (a file in memory, which is how a file is read too), for
+// the canvas's size; the picture is then set as the canvas's picture, as Open does, and laid
+// over it, as a paste does.
 
 #include "files/PictureLoader.h"
+#include "surface/Journal.h"
 #include "surface/Surface.h"
 
 #include <QCoreApplication>
@@ -9,24 +12,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <sys/mman.h>
-#include <unistd.h>
-
-namespace {
-
-// One file in memory that every input is written into, and its name under /proc.
-struct InputFile {
-    int fd = ::memfd_create("daub-fuzz-input", MFD_CLOEXEC);
-    QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
-};
-
-InputFile& Input()
-{
-    static InputFile file;
-    return file;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -34,19 +19,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QCoreApplication app(*argc, *argv);
     // The decoders' complaints about every broken input would bury libFuzzer's report.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
-    if (Input().fd < 0)
-        std::abort();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const int fd = Input().fd;
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != ssize_t(size))
-        std::abort();
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    Journal journal;
     Surface canvas(QSize(640, 480));
-    const LoadedPicture picture = LoadPicture(Input().path, White, canvas.Size());
-    if (picture.ok())
+    canvas.SetJournal(&journal);
+    const LoadedPicture picture = LoadPictureBytes(bytes, QStringLiteral("input"), White, canvas.Size());
+    if (picture.ok()) {
         canvas.SetPicture(picture.image);
+        canvas.PaintPicture(picture.image);
+        journal.TakeStep(canvas.Buffer());
+    }
     return 0;
 }

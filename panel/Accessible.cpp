@@ -1,5 +1,6 @@
 #include "panel/Accessible.h"
 
+#include "panel/CanvasAccessible.h"
 #include "panel/MenuAccessible.h"
 #include "panel/PaletteAccessible.h"
 #include "panel/PaletteCells.h"
@@ -8,6 +9,7 @@
 #include "panel/SampleLine.h"
 #include "panel/Shape.h"
 #include "panel/ToolButton.h"
+#include "view/Canvas.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -119,7 +121,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     if (className == QLatin1String("PressArea"))
         return new Described(w, {QAccessible::Button, nullptr, Activate});
     if (className == QLatin1String("Canvas"))
-        return new Described(w, {QAccessible::Canvas});
+        return new CanvasAccessible(static_cast<Canvas*>(w));
     if (className == QLatin1String("Toolbar"))
         return new Described(w, {QAccessible::ToolBar});
     if (className == QLatin1String("Shape"))

@@ -39,22 +39,26 @@ std::optional<QColor> QtDialogHost::GetColour(QWidget* parent, const QColor& ini
     return dialog.selectedColor();
 }
 
-std::optional<QString> QtDialogHost::GetFileName(QWidget* parent, const FileDialogRequest& request)
+std::optional<FileChoice> QtDialogHost::GetFileName(QWidget* parent, const FileDialogRequest& request)
 {
     const GivesFocusBack focus(parent);
     QFileDialog dialog(parent);
     const bool save = request.mode == FileDialogRequest::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // The dialog asks nothing: Save itself asks, and only before replacing what is no bitmap.
+    // The dialog asks nothing: Save and Export ask for themselves, each when it must.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
     dialog.setNameFilters(request.nameFilters);
+    if (!request.selectedFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedFilter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return FileChoice{dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
 }
 
 void QtDialogHost::Message(QWidget* parent, const QString& text)

@@ -6,7 +6,7 @@
 class QtDialogHost final : public DialogHost {
 public:
     std::optional<QColor> GetColour(QWidget* parent, const QColor& initial) override;
-    std::optional<QString> GetFileName(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<FileChoice> GetFileName(QWidget* parent, const FileDialogRequest& request) override;
     void Message(QWidget* parent, const QString& text) override;
     bool Ask(QWidget* parent, const QString& question) override;
     KeptAnswer OfferKept(QWidget* parent, const QString& question) override;

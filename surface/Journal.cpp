@@ -195,6 +195,36 @@ void Journal::Replaced(ContentsPatch before)
     }
 }
 
+bool Journal::Keep(const QImage& image, const QRect& rect)
+{
+    // The changes before come first, and there is room to record this one.
+    Flush(image);
+    const QRect area = rect & image.rect();
+    if (area.isEmpty())
+        return true;
+    if (lost_)
+        return false;
+    PixelPatch patch;
+    for (;;) {
+        try {
+            patch.pieces.push_back({area, 0});
+            patch.pixels.reserve(std::size_t(area.width()) * std::size_t(area.height()));
+            break;
+        } catch (const std::bad_alloc&) {
+            patch = PixelPatch();
+        }
+        if (!MakeRoom())
+            return false;
+    }
+    // Each pixel is written once, row after row, with no zeroing before.
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb* row = PixelAt(image, area.left(), y);
+        patch.pixels.insert(patch.pixels.end(), row, row + area.width());
+    }
+    changes_.list.emplace_back(std::move(patch));
+    return true;
+}
+
 Changes Journal::TakeStep(const QImage& image, bool* lost)
 {
     FinishTiles(image);

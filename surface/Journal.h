@@ -45,6 +45,10 @@ public:
     void Filled(PixelMask mask, QRgb old, QRgb fill);
     // The whole image was replaced; this is what it held.
     void Replaced(ContentsPatch before);
+    // The rectangle of the image is about to be written all over: its pixels are kept as they
+    // are now, in one piece. False, with nothing kept, when there is no memory for them even
+    // with room made.
+    bool Keep(const QImage& image, const QRect& rect);
     // Keeps what the area holds now, before a change of it that cannot be kept otherwise; false
     // when there is no memory for it either.
     bool KeepWhole(const QImage& image, const QRect& area);

@@ -92,6 +92,10 @@ public:
     // exactly Size() becomes the image without a copy. False, with the surface as it was, when
     // there is no memory for it.
     bool SetPicture(QImage picture);
+    // Paints the picture over the image at its top-left, unscaled and clipped to Size(); the
+    // rest of the image stays as it is. False, with the surface as it was, when there is no
+    // memory for it or for what the journal keeps of the pixels it covers.
+    bool PaintPicture(const QImage& picture);
     // The whole visible persistent image, Size() pixels.
     QImage Image() const;
     // All the pixels, including those kept past the edge.

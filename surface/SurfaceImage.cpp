@@ -160,6 +160,22 @@ bool Surface::SetPicture(QImage picture)
     return true;
 }
 
+bool Surface::PaintPicture(const QImage& picture)
+{
+    const QRect area = picture.rect() & QRect(QPoint(), size_);
+    if (area.isEmpty())
+        return true;
+    const QImage pixels = picture.format() == QImage::Format_RGB32
+                              ? picture
+                              : picture.convertToFormat(QImage::Format_RGB32);
+    if (pixels.isNull() || (journal_ && !journal_->Keep(image_, area)))
+        return false;
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(Row(image_, y), pixels.constScanLine(y), std::size_t(area.width()) * 4);
+    Touched(area);
+    return true;
+}
+
 bool Surface::Revert(Changes& changes)
 {
     // Only an image put back whole can need memory, to cover what the surface shows now; it is

@@ -6,6 +6,8 @@
 #include "app/Keeper.h"
 #include "core/NativePath.h"
 
+#include <QBuffer>
+#include <QMimeData>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -30,7 +32,7 @@ struct KeptForm : FormFixture {
     }
 
     // One step, each of its own pixels: "stroke" and "box" drag, "fill" floods the canvas's
-    // white, "undo", "redo", "save" under the path, "open" the path; "-" takes the copy now
+    // white, "paste" lays a picture over its top-left, "undo", "redo", "save" under the path, "open" the path; "-" takes the copy now
     // and lets it be written.
     void Step(const QString& step, const QString& path = QString())
     {
@@ -46,6 +48,14 @@ struct KeptForm : FormFixture {
             form->Picture2_MouseDown(1, 0, 165, 90 + 180 * 6); // bright red
             Choose(Tools::Fill);
             Drag({{630, 470}});
+        } else if (step == "paste") {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            kept::Pattern(QSize(50, 40), row).save(&buffer, "PNG");
+            QMimeData mime;
+            mime.setData(QStringLiteral("image/png"), png);
+            form->PasteOffered(&mime);
         } else if (step == "-") {
             keeper().TakeCopy();
             keeper().Settle();

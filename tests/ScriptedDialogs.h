@@ -17,6 +17,7 @@ public:
 
     std::deque<std::optional<QColor>> colours;
     std::deque<std::optional<QString>> fileNames;
+    std::deque<QString> nameFilters; // the filter each file dialog is left on; else where it started
     std::deque<bool> answers;
     std::deque<KeptAnswer> keptAnswers;
 
@@ -34,13 +35,21 @@ public:
             whileShown();
         return Next(colours);
     }
-    std::optional<QString> GetFileName(QWidget*, const FileDialogRequest& request) override
+    std::optional<FileChoice> GetFileName(QWidget*, const FileDialogRequest& request) override
     {
         fileRequests << request;
         if (whileShown)
             whileShown();
         const std::optional<QString> reply = Next(fileNames);
-        return reply == Enter ? request.fileName : reply;
+        QString filter = request.selectedFilter.isEmpty() ? request.nameFilters.value(0)
+                                                          : request.selectedFilter;
+        if (!nameFilters.empty()) {
+            filter = nameFilters.front();
+            nameFilters.pop_front();
+        }
+        if (!reply)
+            return std::nullopt;
+        return FileChoice{*reply == Enter ? request.fileName : *reply, filter};
     }
     void Message(QWidget*, const QString& text) override
     {

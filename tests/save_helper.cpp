@@ -1,10 +1,11 @@
-// Saves a drawing through the window's Save button to the path given, in a process of its own so
+// Saves a drawing through the window's Save button to the path given (or, with --export, exports
+// it there, answering Yes to the question before replacing a file), in a process of its own so
 // that a test can limit it, and reports on stdout, one "key<TAB>value" a line, what it saw: the
 // title before and after, each message shown, whether the canvas kept its pixels, and then every
 // entry of the nearest existing folder above the path with the bytes of each file, for tests
 // whose folder only this process can see.
 // Usage: save_helper [--file-size-limit BYTES] [--stop-past BYTES] [--as-nobody]
-//                    [--no-unnamed-files] PATH
+//                    [--no-unnamed-files] [--export] PATH
 // (SaveLimits.h says what each option does.)
 
 #include "SaveLimits.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
 {
     // Taken before Qt starts, so that all of the program runs under them.
     int arg = 1;
+    bool exporting = false;
     for (; arg + 1 < argc; ++arg) {
         const QByteArray option = argv[arg];
         bool done = true;
@@ -53,6 +55,8 @@ int main(int argc, char* argv[])
             done = limits::BecomeNobody();
         else if (option == "--no-unnamed-files")
             done = limits::NoUnnamedFiles();
+        else if (option == "--export")
+            exporting = true;
         else
             break;
         if (!done)
@@ -60,7 +64,7 @@ int main(int argc, char* argv[])
     }
     if (arg + 1 != argc) {
         std::fprintf(stderr, "usage: save_helper [--file-size-limit BYTES] [--stop-past BYTES] "
-                             "[--as-nobody] [--no-unnamed-files] PATH\n");
+                             "[--as-nobody] [--no-unnamed-files] [--export] PATH\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -76,11 +80,19 @@ int main(int argc, char* argv[])
     form.Picture1_MouseDown(1, 0, 20, 30);
     form.Picture1_MouseMove(1, 0, 600, 400);
     canvas.Line(0, 479, 639, 0, RGB(0, 0, 255));
+    // Export, as a key's command, waits until the button is let go.
+    if (exporting)
+        form.Picture1_MouseUp(1, 0, 600, 400);
     const QImage before = canvas.Image().copy();
 
     Report("title before", form.windowTitle());
     dialogs.fileNames.push_back(path);
-    form.Toolbar1_ButtonClick(Toolbar::SaveButton);
+    if (exporting) {
+        dialogs.answers.push_back(true);
+        form.Export();
+    } else {
+        form.Toolbar1_ButtonClick(Toolbar::SaveButton);
+    }
     Report("title after", form.windowTitle());
     for (const QString& message : dialogs.messages)
         Report("message", message);

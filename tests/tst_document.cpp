@@ -1,3 +1,4 @@
+#include "Ascii.h"
 #include "core/Document.h"
 
 #include <QTest>
@@ -17,6 +18,7 @@ QImage Blue()
 //   lost         a stroke whose change could not be kept
 //   open NAME    a picture opened under the name
 //   paste        a picture put in without a name
+//   lay          a picture laid over the canvas, as a paste lays it
 //   save NAME    saved under the name
 //   restore NAME a kept drawing brought back under the name
 //   undo, redo
@@ -39,6 +41,8 @@ void Run(Document& d, const QString& step)
         QCOMPARE(d.ReplacePicture(Blue(), std::nullopt), QString());
     } else if (verb == "restore") {
         QCOMPARE(d.RestorePicture(Blue(), words[1]), QString());
+    } else if (verb == "lay") {
+        QCOMPARE(d.PastePicture(Blue()), QString());
     } else if (verb == "save") {
         d.MarkSaved(words[1]);
     } else if (verb == "undo") {
@@ -89,6 +93,8 @@ private slots:
             << QStringList{"restore b.png", "undo", "redo", "save b.bmp"} << "-c-c" << "++++";
         QTest::addRow("a drawing brought back over an opened picture")
             << QStringList{"open a.png", "restore b.png", "undo"} << "c-c" << "+++";
+        QTest::addRow("a picture laid over is a change") << QStringList{"open b.png", "lay", "undo", "redo"}
+                                                         << "c-c-" << "++++";
         QTest::addRow("a change that could not be kept")
             << QStringList{"save a.bmp", "lost", "undo", "save a.bmp"} << "c--c" << "++.+";
         QTest::addRow("a stroke in progress is saved as a step of its own")
@@ -153,6 +159,61 @@ private slots:
         QCOMPARE(d.Undo().outcome, Document::Reverted::Done);
         QCOMPARE(d.surface().Point(10, 20), White);
         QCOMPARE(d.surface().Point(7, 5), RGB(0, 0, 255));
+    }
+
+    // A picture laid over the canvas covers its top-left, clipped to the canvas; the drawing
+    // beyond it stays, the step keeps only the pixels covered, and undo and redo swap them.
+    void pictureLaidOver_data()
+    {
+        QTest::addColumn<QStringList>("picture");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addRow("smaller than the canvas")
+            << QStringList{"bbbb", "bgyb", "bbbb"}
+            << QStringList{"bbbb##..", "bgyb.#..", "bbbb..#.", "r......#", ".r......", "..r....."};
+        QTest::addRow("wider and taller, clipped")
+            << QStringList{"yyyyyyyyyy", "y........y", "y........y", "y........y", "y........y",
+                           "y........y", "y........y", "yyyyyyyyyy"}
+            << QStringList{"yyyyyyyy", "y.......", "y.......", "y.......", "y.......", "y......."};
+        QTest::addRow("one column down the side")
+            << QStringList{"g", "g", "g", "g", "g", "g", "g", "g"}
+            << QStringList{"g...##..", "g....#..", "g.....#.", "g......#", "gr......", "g.r....."};
+    }
+    void pictureLaidOver()
+    {
+        QFETCH(QStringList, picture);
+        QFETCH(QStringList, expected);
+        const QStringList drawing{"....##..", ".....#..", "......#.", "r......#", ".r......", "..r....."};
+        Document d(QSize(8, 6));
+        QVERIFY(d.StartWith(ascii::Image(drawing)));
+        d.SetDocName("sketch.bmp");
+        const std::size_t before = d.history().Bytes();
+        QCOMPARE(d.PastePicture(ascii::Image(picture)), QString());
+        COMPARE_ASCII(d.surface().Image(), expected);
+        QCOMPARE(d.docName(), QStringLiteral("sketch.bmp"));
+        QVERIFY(!d.IsClean());
+        const QSize covered = ascii::Image(picture).size().boundedTo(QSize(8, 6));
+        const std::size_t kept = d.history().Bytes() - before;
+        QVERIFY2(kept >= std::size_t(covered.width() * covered.height()) * 4
+                     && kept < std::size_t(covered.width() * covered.height()) * 4 + 512,
+                 qPrintable(QStringLiteral("the step keeps %1 bytes").arg(kept)));
+
+        QCOMPARE(d.Undo().outcome, Document::Reverted::Done);
+        COMPARE_ASCII(d.surface().Image(), drawing);
+        QVERIFY(d.IsClean());
+        QCOMPARE(d.Redo().outcome, Document::Reverted::Done);
+        COMPARE_ASCII(d.surface().Image(), expected);
+        QCOMPARE(d.docName(), QStringLiteral("sketch.bmp"));
+    }
+
+    // On a canvas of 3840 x 2160 a small paste keeps a small step, whatever the canvas holds.
+    void smallPasteOnALargeCanvasKeepsLittle()
+    {
+        Document d(QSize(3840, 2160));
+        d.surface().Line(0, 0, 3839, 2159);
+        d.EndStep();
+        const std::size_t before = d.history().Bytes();
+        QCOMPARE(d.PastePicture(Blue()), QString());
+        QVERIFY(d.history().Bytes() - before < 1024);
     }
 
     // A save marks the place, not the step: once the budget has dropped the steps before it,

@@ -22,6 +22,7 @@ private slots:
         QTest::addRow("a stroke") << QStringList() << "stroke";
         QTest::addRow("a figure") << QStringList{"stroke"} << "box";
         QTest::addRow("a fill") << QStringList{"box"} << "fill";
+        QTest::addRow("a paste") << QStringList{"stroke"} << "paste";
         QTest::addRow("an undo") << QStringList{"stroke", "box"} << "undo";
         QTest::addRow("a redo") << QStringList{"stroke", "box", "undo"} << "redo";
     }

@@ -179,6 +179,8 @@ private slots:
         check("an undo");
         d.Redo();
         check("a redo");
+        QCOMPARE(d.PastePicture(kept::Pattern(QSize(70, 500), 4)), QString());
+        check("a paste");
         QCOMPARE(d.ReplacePicture(kept::Pattern(QSize(120, 250), 9), QStringLiteral("p.png")), QString());
         check("an Open");
         d.Undo();

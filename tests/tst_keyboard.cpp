@@ -14,17 +14,18 @@ class TestKeyboard : public QObject {
     static QWidget* Focused() { return QApplication::focusWidget(); }
 
 private slots:
-    void tabGoesDownTheStripThenThePanel()
+    void tabGoesFromTheCanvasDownTheStripThenThePanel()
     {
         FormFixture f;
         QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
         const Form1::Controls& ui = f.form->ui();
-        QList<QWidget*> expected;
+        // The window starts with the keyboard on the canvas.
+        QCOMPARE(Focused(), ui.Picture1);
+        QList<QWidget*> expected{ui.Picture1};
         for (int i = 1; i <= Toolbar::ButtonCount; ++i)
             if (QAbstractButton* button = ui.Toolbar1->Button(i))
                 expected << button;
-        expected << ui.Linewidth << ui.Image1 << ui.Picture2 << ui.Toolbar1->Button(1);
-        ui.Toolbar1->Button(1)->setFocus(Qt::TabFocusReason);
+        expected << ui.Linewidth << ui.Image1 << ui.Picture2 << ui.Picture1;
         QList<QWidget*> visited;
         for (qsizetype i = 1; i < expected.size(); ++i) {
             QTest::keyClick(Focused(), Qt::Key_Tab);

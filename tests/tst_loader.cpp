@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,10 @@ private slots:
         QVERIFY2(loaded.ok(), qPrintable(loaded.error));
         QCOMPARE(loaded.image.format(), QImage::Format_RGB32);
         QCOMPARE(loaded.image, Sample());
+        // The same bytes from the clipboard read as their file does.
+        const LoadedPicture pasted = LoadPictureBytes(bytes, "pasted", White, QSize(640, 480));
+        QVERIFY2(pasted.ok(), qPrintable(pasted.error));
+        QCOMPARE(pasted.image, Sample());
     }
 
     void jpegLoads()
@@ -156,6 +161,12 @@ private slots:
         QVERIFY(!loaded.ok());
         QVERIFY(loaded.image.isNull());
         QVERIFY2(loaded.error.contains(reason), qPrintable(loaded.error));
+        if (name.isEmpty())
+            return;
+        // Bytes from the clipboard meet the same checks, with the same reason.
+        const LoadedPicture pasted = LoadPictureBytes(bytes, "pasted", White, QSize(640, 480));
+        QVERIFY(!pasted.ok());
+        QCOMPARE(pasted.error, loaded.error);
     }
 
     // Each scan takes the decoder over every block of the picture, whatever little data it
@@ -265,6 +276,18 @@ private slots:
         const LoadedPicture part = LoadPicture(Path("huge.jpg"), White, QSize(640, 480));
         QVERIFY2(part.ok(), qPrintable(part.error));
         QCOMPARE(part.image.size(), QSize(640, 480));
+    }
+
+    // The decoding limit a load sets holds for its own reader only: other readers of the
+    // process, Qt's among them, keep theirs.
+    void aLoadLeavesOtherReadersTheirLimit()
+    {
+        const int before = QImageReader::allocationLimit();
+        QVERIFY(fixtures::Write(Path("tiny.png"), fixtures::Encoded(Sample(), "PNG")));
+        QVERIFY(LoadPicture(Path("tiny.png"), White, QSize(640, 480)).ok());
+        QCOMPARE(QImageReader::allocationLimit(), before);
+        const QByteArray large = fixtures::Encoded(Gradient(1200, 900), "PNG");
+        QVERIFY(!QImage::fromData(large).isNull());
     }
 
     void folderIsNotAPicture()

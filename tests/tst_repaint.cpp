@@ -298,6 +298,32 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return (m = ScreenMismatch(f)).isEmpty(); }, 1000),
                  qPrintable(m));
     }
+
+    // Qt may repaint part of the canvas within a frame, for a child over it or an exposure, with
+    // the overlay as it is then: by the frame's end that part shows the overlay as it ends.
+    void aPaintWithinAFrameLeavesNoOutlineBehind_data()
+    {
+        QTest::addColumn<Tools::Code>("tool");
+        QTest::addRow("line") << Tools::Line;
+        QTest::addRow("oval") << Tools::Oval;
+    }
+    void aPaintWithinAFrameLeavesNoOutlineBehind()
+    {
+        QFETCH(Tools::Code, tool);
+        FormFixture f;
+        f.Choose(tool);
+        f.form->Picture1_MouseDown(1, 0, 20, 20);
+        f.form->Picture1_MouseMove(1, 0, 100, 60);
+        f.canvas().FlushFrame();
+        // Within the frame that flush began, held back, yet painted by Qt all the same...
+        f.form->Picture1_MouseMove(1, 0, 100, 100);
+        f.canvas().repaint();
+        // ...then moved on before the frame ends.
+        f.form->Picture1_MouseMove(1, 0, 100, 140);
+        f.canvas().FlushFrame();
+        const QString m = ScreenMismatch(f);
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+    }
 };
 
 QTEST_MAIN(TestRepaint)

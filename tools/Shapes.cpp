@@ -78,3 +78,9 @@ void ShapeCommit(ToolContext& ctx, std::int16_t shift)
     }
     s.ClearAnchor();
 }
+
+void ShapeWithdraw(ToolContext& ctx)
+{
+    ctx.onfly2.Visible = false;
+    ctx.onfly.Visible = false;
+}

@@ -27,7 +27,8 @@ Canvas::Canvas(Surface& surface, QWidget* parent)
     setAccessibleName("Canvas");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches it too: the keyboard draws on it.
+    setFocusPolicy(Qt::StrongFocus);
     // Moves without a button reach the canvas too, and do nothing there.
     setMouseTracking(true);
     frame_.setSingleShot(true);
@@ -51,6 +52,7 @@ void Canvas::SetView(const ViewTransform& view)
     cover_ = CoverWriter(costs_);
     update();
     FitSurface();
+    keys_.Place();
 }
 
 void Canvas::UpdateClip()
@@ -164,6 +166,9 @@ void Canvas::paintEvent(QPaintEvent* event)
         paint_.Paint(painter, surface_.Buffer(), event->region(), {line, shape});
     else
         PaintThroughView(painter, event->region(), {line, shape});
+    // Painted ahead of the frame, the part is painted again at its end, from the overlays then.
+    if (line_ != lines_.shown.overlay || shape_ != shapes_.shown.overlay)
+        dirty_ += view_.ToCanvas(event->region()) & clip_;
 }
 
 void Canvas::PaintThroughView(QPainter& painter, const QRegion& region,

@@ -2,6 +2,7 @@
 
 #include "surface/Surface.h"
 #include "tools/Overlays.h"
+#include "view/KeyboardPointer.h"
 #include "view/OverlayPaint.h"
 #include "view/Runs.h"
 #include "view/ViewTransform.h"
@@ -34,6 +35,9 @@ public:
     const ViewTransform& View() const { return view_; }
     // Shows the canvas through another transform, all of it afresh.
     void SetView(const ViewTransform& view);
+    // The pointer the arrow keys move while the canvas has the keyboard.
+    KeyboardPointer& Keys() { return keys_; }
+    const KeyboardPointer& Keys() const { return keys_; }
     // Takes what changed since the last call, the surface's dirty rectangle and the overlays
     // as they are now, to the screen: at once after an idle spell, else at the end of the
     // frame, so that the canvas repaints at most once a frame.
@@ -110,6 +114,7 @@ private:
     CoverWriter cover_; // of a retrace's pixels, its room kept for the next
     QTimer frame_;
     OverlayPaint paint_;
+    KeyboardPointer keys_{*this}; // last: it watches the control's events, and goes first
 };
 
 // What a rectangle of a repaint costs on a platform: what an X server spends on it, unless the

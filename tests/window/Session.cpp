@@ -249,6 +249,12 @@ bool Session::Release()
     return Did(xdo_.Release()) && Rest();
 }
 
+bool Session::Release(const QString& modifier)
+{
+    held_ = false;
+    return Did(xdo_.Release(modifier)) && Rest();
+}
+
 void Session::LetGo()
 {
     if (held_)
@@ -292,6 +298,19 @@ bool Session::WaitForDialog()
     if (!WaitUntil([&] { return xdo_.Focus() == dialog; }))
         return Fail("the dialog did not take the keyboard focus");
     return true;
+}
+
+std::optional<QString> Session::DialogTitle()
+{
+    const qulonglong dialog = Dialog();
+    if (!dialog) {
+        Fail("no dialog is up");
+        return std::nullopt;
+    }
+    auto title = xdo_.Title(dialog);
+    if (!title)
+        error_ = xdo_.error();
+    return title;
 }
 
 bool Session::CancelDialog() { return WaitForDialog() && Did(xdo_.Key("Escape")); }

@@ -58,8 +58,9 @@ public:
     // A click on a bare part of the tool strip, which brings the window to the front and does
     // nothing else.
     bool Activate();
-    // Keys typed into the window, in xdotool's names ("Right", "space", "ctrl+z"), the pointer
-    // resting; the window is given the keyboard focus first if it lost it.
+    // Keys typed into the window, in xdotool's names separated by spaces ("Right", "space",
+    // "ctrl+z shift+Left"), the pointer resting; the window is given the keyboard focus first if
+    // it lost it.
     bool Keys(const QString& keys);
     bool ClickCanvas(QPoint p);
     // A drag with the left button along a path, waiting at each corner until the screen shows
@@ -69,15 +70,21 @@ public:
     bool Press(const QList<QPoint>& path);
     bool MoveHeld(QPoint from, QPoint to);
     bool Release();
+    // Lets go with a modifier key held, in xdotool's name ("shift").
+    bool Release(const QString& modifier);
     // Lets go of a button a failed step left held.
     void LetGo();
     // Clicks save, types the path into the dialog's name field and presses Enter.
     bool SaveAs(const QString& path);
     // Presses the keys that open a file dialog, then answers it with the path as SaveAs does.
     bool OpenWithKeys(const QString& keys, const QString& path);
+    // Types the path into the name field of the file dialog that is up and presses Enter.
+    bool AnswerFileDialog(const QString& path);
 
     // Waits until a dialog of the program is up and has the keyboard focus.
     bool WaitForDialog();
+    // The title of the dialog that is up.
+    std::optional<QString> DialogTitle();
     // Closes the dialog that is up with Escape, as Cancel does.
     bool CancelDialog();
     bool WaitForDialogToClose();
@@ -100,7 +107,6 @@ private:
     QList<QPoint> ToScreen(const QList<QPoint>& path) const;
     Sampler Grab() const;
     bool Rest();
-    bool AnswerFileDialog(const QString& path);
     // The program's window other than the main one, or 0.
     qulonglong Dialog();
     bool WaitUntil(const std::function<bool()>& done);

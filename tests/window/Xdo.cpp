@@ -71,7 +71,15 @@ bool Xdo::Press(QPoint p)
 
 bool Xdo::Release() { return Run({"mouseup", "1"}).has_value(); }
 
-bool Xdo::Key(const QString& keys) { return Run({"key", "--clearmodifiers", keys}).has_value(); }
+bool Xdo::Key(const QString& keys)
+{
+    return Run(QStringList{"key", "--clearmodifiers"} + keys.split(' ', Qt::SkipEmptyParts)).has_value();
+}
+
+bool Xdo::Release(const QString& modifier)
+{
+    return Run({"keydown", modifier, "mouseup", "1", "keyup", modifier}).has_value();
+}
 
 bool Xdo::Type(const QString& text) { return Run({"type", "--delay", "20", text}).has_value(); }
 

@@ -26,6 +26,9 @@ public:
     bool Trace(const QList<QPoint>& path, int step);
     bool Press(QPoint p);
     bool Release();
+    // Lets go of the button with a modifier key held, in xdotool's name ("shift").
+    bool Release(const QString& modifier);
+    // Keys pressed one after another, in xdotool's names separated by spaces.
     bool Key(const QString& keys);
     bool Type(const QString& text);
 

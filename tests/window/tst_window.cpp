@@ -4,8 +4,10 @@
 #include "Session.h"
 #include "SessionBus.h"
 #include "WindowIcons.h"
+#include "XClip.h"
 #include "XServer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
@@ -23,6 +25,15 @@ namespace Map = WindowMap;
             QSKIP(qPrintable("no D-Bus session for the screen reader's view: " + bus_->error())); \
         QString why;                                                                              \
         QVERIFY2(StartScreenReader(why), qPrintable(why));                                        \
+    } while (false)
+
+// Skips the slot without xclip, which stands for another program using the clipboard.
+#define XCLIP()                                                                                   \
+    do {                                                                                          \
+        if (!XClip::Missing().isEmpty())                                                          \
+            QSKIP(qPrintable(XClip::Missing()));                                                  \
+        if (!clip_)                                                                               \
+            clip_ = std::make_unique<XClip>(options_.display);                                    \
     } while (false)
 
 // The real program on a private X server, driven with real pointer and key input. The slots
@@ -146,23 +157,77 @@ private slots:
 
         const QImage saved(savedPath_, "bmp");
         QCOMPARE(saved.size(), Map::Canvas);
-        const Sampler s(saved);
-        QStringList faults;
-        const auto note = [&faults](const QString& what, const QString& mismatch) {
-            if (!mismatch.isEmpty())
-                faults << what + ": " + mismatch;
-        };
-        note("start picture", Mismatch(s, PictureProbes()));
-        note("black stroke", StrokeMismatch(s, BlackStroke.path.first(), Black, BlackStroke.bounds));
-        note("red stroke", StrokeMismatch(s, RedStroke.path.first(), Red, RedStroke.bounds));
-        note("filled square", BoxMismatch(s, SquareBox, Black, Yellow, White));
-        for (const ShapeDrag& drag : Shapes) {
-            QList<Probe> drawn = drag.drawn;
-            if (drag.button == Map::Square) // the fill has coloured its inside since
-                drawn.removeIf([](const Probe& p) { return p.colour == White; });
-            note(drag.name, Mismatch(s, drawn));
-        }
+        const QStringList faults = DrawingFaults(Sampler(saved));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    // Another program reads the copied canvas as a PNG, the drawing whole.
+    void copyGivesTheDrawingToAnotherProgram()
+    {
+        XCLIP();
+        QVERIFY2(session_->Keys("ctrl+c"), qPrintable(session_->error()));
+        std::optional<QStringList> targets;
+        QVERIFY2(QTest::qWaitFor([&] { return (targets = clip_->Targets()) && targets->contains("image/png"); },
+                                 20'000),
+                 qPrintable("the clipboard offers " + targets.value_or(QStringList{clip_->error()}).join(", ")));
+        const std::optional<QByteArray> png = clip_->Read("image/png");
+        QVERIFY2(png, qPrintable(clip_->error()));
+        QVERIFY(png->startsWith("\x89PNG"));
+        const QImage copied = QImage::fromData(*png, "png");
+        QCOMPARE(copied.size(), Map::Canvas);
+        const QStringList faults = DrawingFaults(Sampler(copied));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    // A picture another program offers is laid over the top-left, the rest of the drawing and
+    // the title kept; Ctrl+Z takes it back.
+    void pasteLaysAnotherProgramsPictureOver()
+    {
+        XCLIP();
+        constexpr QRgb Green = 0x00C000;
+        const QString title = session_->Title().value_or("?");
+        QImage green(100, 80, QImage::Format_RGB32);
+        green.fill(Green);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(green.save(&buffer, "png"));
+        QVERIFY2(clip_->Offer("image/png", png), qPrintable(clip_->error()));
+        QVERIFY2(session_->Keys("ctrl+v"), qPrintable(session_->error()));
+        // The black stroke runs along row 60 from x 60 to 160: covered up to 99, left beyond.
+        const QList<Probe> pasted{{{0, 0}, Green}, {{99, 79}, Green}, {{99, 60}, Green},
+                                  {{100, 60}, Black}, {{160, 60}, Black}, {{100, 0}, White}, {{0, 80}, White}};
+        QString m = session_->WaitForScreen(pasted);
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        QCOMPARE(session_->Title().value_or("?"), title);
+        clip_->Stop();
+        QVERIFY2(session_->Keys("ctrl+z"), qPrintable(session_->error()));
+        m = session_->WaitForScreen([](const Sampler& s) {
+            const QString picture = Mismatch(s, PictureProbes());
+            return picture.isEmpty() ? StrokeMismatch(s, BlackStroke.path.first(), Black, BlackStroke.bounds)
+                                     : picture;
+        });
+        QVERIFY2(m.isEmpty(), qPrintable("undone: " + m));
+    }
+
+    // Its own dialog, titled "Export"; a name typed without a suffix becomes a PNG of the
+    // drawing, and the window's title stays.
+    void exportWritesAPng()
+    {
+        const QString title = session_->Title().value_or("?");
+        QVERIFY2(session_->Keys("ctrl+shift+s"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForDialog(), qPrintable(session_->error()));
+        QCOMPARE(session_->DialogTitle().value_or("?"), QStringLiteral("Export"));
+        QVERIFY2(session_->AnswerFileDialog(dir_.filePath("exported")), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForDialogToClose(), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForFocus(), qPrintable(session_->error()));
+        const QString path = dir_.filePath("exported.png");
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(path); }, 20'000), qPrintable(path));
+        const QImage exported(path, "png");
+        QCOMPARE(exported.size(), Map::Canvas);
+        const QStringList faults = DrawingFaults(Sampler(exported));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        QCOMPARE(session_->Title().value_or("?"), title);
     }
 
     void theWindowOffersItsIcon()
@@ -367,6 +432,73 @@ private slots:
         QVERIFY2(m.isEmpty(), qPrintable(m));
     }
 
+    // A line, a circle and the circle filled, each with the mouse and then with the keyboard
+    // alone on the picture opened last: the two come out pixel for pixel alike.
+    void theKeyboardAloneDrawsAsTheMouseDoes()
+    {
+        // The mouse draws from `mouse`, the keyboard the same 280 pixels right.
+        const QPoint mouse(60, 100), keys = mouse + QPoint(280, 0);
+        const auto times = [](int n, const QString& key) { return QStringList(n, key).join(' '); };
+        // From where the mouse last pressed, the keyboard pointer goes as far right.
+        const QString across = times(28, "shift+Right");
+        const auto fail = [this] { return qPrintable(session_->error()); };
+
+        QVERIFY2(session_->Keys("l"), fail());
+        QVERIFY2(session_->WaitForPressed(Map::Line), fail());
+        QVERIFY2(session_->Press({mouse}), fail());
+        QVERIFY2(session_->MoveHeld(mouse, mouse + QPoint(47, 23)), fail());
+        QVERIFY2(session_->Release(), fail());
+        QVERIFY2(session_->Keys(across + " space " + times(4, "shift+Right") + ' ' + times(7, "Right") + ' '
+                                + times(2, "shift+Down") + ' ' + times(3, "Down") + " space"),
+                 fail());
+
+        QVERIFY2(session_->Keys("o"), fail());
+        QVERIFY2(session_->WaitForPressed(Map::Oval), fail());
+        QVERIFY2(session_->Press({mouse + QPoint(10, 40)}), fail());
+        QVERIFY2(session_->MoveHeld(mouse + QPoint(10, 40), mouse + QPoint(90, 120)), fail());
+        QVERIFY2(session_->Release("shift"), fail());
+        QVERIFY2(session_->Keys(across + " space " + times(8, "shift+Right") + ' ' + times(8, "shift+Down")
+                                + " shift+space"),
+                 fail());
+
+        // The keyboard fills its circle from the middle, then the mouse its own.
+        QVERIFY2(session_->Keys("f"), fail());
+        QVERIFY2(session_->WaitForPressed(Map::Fill), fail());
+        QVERIFY2(session_->Keys(times(4, "shift+Left") + ' ' + times(4, "shift+Up") + " Return"), fail());
+        QVERIFY2(session_->ClickCanvas(mouse + QPoint(50, 80)), fail());
+
+        const QList<Probe> drawn{{keys, Red}, {keys + QPoint(47, 23), Red}, {keys + QPoint(50, 40), Red, 1},
+                                 {keys + QPoint(50, 80), Red}, {keys + QPoint(50, 121), 0x0080FF}};
+        const QString m = session_->WaitForScreen([&](const Sampler& s) {
+            const QString missing = Mismatch(s, drawn);
+            if (!missing.isEmpty())
+                return "the keyboard's figures: " + missing;
+            for (int y = 0; y <= 130; ++y)
+                for (int x = 0; x <= 100; ++x)
+                    if (s.At(mouse + QPoint(x, y)) != s.At(keys + QPoint(x, y)))
+                        return QStringLiteral("the mouse's %1 is %2, the keyboard's %3 is %4")
+                            .arg(Describe(mouse + QPoint(x, y))).arg(s.At(mouse + QPoint(x, y)), 6, 16, QChar('0'))
+                            .arg(Describe(keys + QPoint(x, y))).arg(s.At(keys + QPoint(x, y)), 6, 16, QChar('0'));
+            return QString();
+        });
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+    }
+
+    // The canvas tells a screen reader where the keyboard pointer is, and the colour there.
+    void theCanvasTellsWhereTheKeyboardIs()
+    {
+        SCREEN_READER();
+        const QList<Atspi::Entry> tree = atspi_->Walk(app_);
+        const Atspi::Entry* canvas = Atspi::Find(tree, "canvas", "Canvas");
+        QVERIFY(canvas);
+        // From the mouse's last press, in its filled circle, out to the picture's blue.
+        QVERIFY2(session_->Keys("Right"), qPrintable(session_->error()));
+        QTRY_COMPARE(atspi_->Description(canvas->node), QStringLiteral("x 111, y 180, red"));
+        QVERIFY2(session_->Keys("shift+Down shift+Down shift+Down shift+Down shift+Down"),
+                 qPrintable(session_->error()));
+        QTRY_COMPARE(atspi_->Description(canvas->node), QStringLiteral("x 111, y 230, red 0, green 128, blue 255"));
+    }
+
     // As a window manager's close button and Alt+F4 ask, with a screen reader listening where
     // there is a session bus.
     void aCloseRequestEndsTheProgram()
@@ -407,6 +539,27 @@ private slots:
     }
 
 private:
+    // What of the drawing made so far the picture lacks; empty when it holds it all.
+    static QStringList DrawingFaults(const Sampler& s)
+    {
+        QStringList faults;
+        const auto note = [&faults](const QString& what, const QString& mismatch) {
+            if (!mismatch.isEmpty())
+                faults << what + ": " + mismatch;
+        };
+        note("start picture", Mismatch(s, PictureProbes()));
+        note("black stroke", StrokeMismatch(s, BlackStroke.path.first(), Black, BlackStroke.bounds));
+        note("red stroke", StrokeMismatch(s, RedStroke.path.first(), Red, RedStroke.bounds));
+        note("filled square", BoxMismatch(s, SquareBox, Black, Yellow, White));
+        for (const ShapeDrag& drag : Shapes) {
+            QList<Probe> drawn = drag.drawn;
+            if (drag.button == Map::Square) // the fill has coloured its inside since
+                drawn.removeIf([](const Probe& p) { return p.colour == White; });
+            note(drag.name, Mismatch(s, drawn));
+        }
+        return faults;
+    }
+
     // A close takes a fraction of this; an ignored one never ends.
     static constexpr int CloseTimeoutMs = 5'000;
     static constexpr int CloseRuns = 5;
@@ -437,6 +590,7 @@ private:
     std::unique_ptr<SessionBus> bus_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<Atspi> atspi_;
+    std::unique_ptr<XClip> clip_;
     Atspi::Node app_;
     QString picturePath_;
     QString savedPath_;

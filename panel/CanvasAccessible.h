@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QString>
+
+class Canvas;
+
+// The canvas as a screen reader knows it: named "Canvas", described by where the keyboard
+// pointer is and the colour under it. The pointer's marks over it are no part of it.
+class CanvasAccessible final : public QAccessibleWidget {
+public:
+    explicit CanvasAccessible(Canvas* canvas);
+
+    QString text(QAccessible::Text t) const override;
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+};
+
+// "x 320, y 240, white": the keyboard pointer's pixel and its colour, by its palette name when
+// it has one, else by its red, green and blue.
+QString PointerDescription(const Canvas& canvas);
