@@ -68,11 +68,11 @@ void KeepWriter::Run()
         const int error = Do(job);
         lock.lock();
         running_ = false;
-        changed_.notify_all();
-        // Told once idle, so that the window finds the writer free when it hears of it.
-        lock.unlock();
+        // Told once idle, so that the window finds the writer free when it hears of it, and
+        // before a wait ends, so that the news is there when it does. The window hears of it
+        // through its event queue only, never under this lock.
         emit Done(error);
-        lock.lock();
+        changed_.notify_all();
     }
 }
 

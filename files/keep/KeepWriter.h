@@ -50,7 +50,8 @@ public:
     std::optional<std::uint64_t> Written() const;
 
 signals:
-    // After each job, from the writer's thread: 0, or the system's reason it failed.
+    // After each job, from the writer's thread, under its lock: 0, or the system's reason it failed.
+    // Received through a queued connection only.
     void Done(int error);
 
 private:

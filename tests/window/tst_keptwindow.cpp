@@ -1,6 +1,7 @@
 #include "Closing.h"
 #include "Drawing.h"
 #include "Session.h"
+#include "SessionBus.h"
 #include "XServer.h"
 
 #include <QDir>
@@ -29,6 +30,10 @@ private slots:
         picturePath_ = dir_.filePath("start.png");
         QVERIFY(Picture().save(picturePath_));
         options_.stateDir = dir_.filePath("state");
+        // A session bus as a desktop has one; without, Qt's search for it leaks at every end.
+        bus_ = std::make_unique<SessionBus>(dir_.path(), options_.display, 10'000);
+        if (bus_->running())
+            options_.busAddress = bus_->address();
         Start();
     }
 
@@ -141,6 +146,7 @@ private:
 
     Session::Options options_;
     QTemporaryDir dir_{QDir::tempPath() + "/daub-kept-XXXXXX"};
+    std::unique_ptr<SessionBus> bus_;
     std::unique_ptr<Session> session_;
     QString picturePath_;
     QDateTime stepsEnded_ = QDateTime::currentDateTime();
