@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/Keeper.h"
 #include "core/NativePath.h"
 
 #include "panel/icons/LineWidthIcon.h"
@@ -13,6 +14,7 @@
 #include "view/Canvas.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QTimer>
@@ -21,7 +23,9 @@
 
 Form1::Form1(DialogHost& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs),
-      twips_(Twips::ForDpi(logicalDpiX(), logicalDpiY())), cd_(dialogs)
+      twips_(Twips::ForDpi(logicalDpiX(), logicalDpiY())),
+      keeper_(std::make_unique<Keeper>(document_, *this, dialogs, [this] { return !KeysWork(); })),
+      cd_(dialogs)
 {
     setObjectName("Form1");
     setWindowTitle("Form1");
@@ -144,4 +148,13 @@ void Form1::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, [this] {
             dialogs_.Message(this, std::exchange(startupMessage_, QString()));
         });
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Nothing asks before closing: what no file holds is kept instead, a stroke still held too.
+    if (held_)
+        document_.EndStep();
+    keeper_->Close();
+    QWidget::closeEvent(event);
 }

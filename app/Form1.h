@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class Canvas;
 class Toolbar;
@@ -22,9 +23,12 @@ class SampleLine;
 class QMenu;
 class QAction;
 class DialogHost;
+class Keeper;
+class Slot;
 class ClipboardImage;
 class QMimeData;
 struct FileContext;
+struct KeptInfo;
 struct FileOutcome;
 
 // The main window. It owns the document, the editor state and every control, and its handlers
@@ -70,6 +74,8 @@ public:
     void Redo();
     // Opens a picture file as Load does with it, for a file dropped on the window.
     void OpenDropped(const QString& path);
+    // Offers back each drawing kept by a window no longer running, once the window is up.
+    void OfferKeptCopies();
     // The clipboard (Ctrl+C, Ctrl+V) and Export (Ctrl+Shift+S). They do nothing while a mouse
     // button is held on the canvas. Copy puts the canvas on the clipboard; Paste lays a
     // picture from it over the canvas, or opens the one picture file it names.
@@ -87,6 +93,7 @@ public:
     const Controls& ui();
     CommonDialog& cd() { return cd_; }
     const Twips& twips() const { return twips_; }
+    Keeper& keeper() { return *keeper_; }
     // Tests give the air brush a fixed sequence.
     void UseRandomSource(RandomSource& random) { random_ = &random; }
 
@@ -99,6 +106,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
@@ -114,10 +122,15 @@ private:
     FileContext Files();
     // Tells what a file command could not do, and retitles the window for a new name.
     void ShowOutcome(const FileOutcome& outcome);
+    // Lays a kept drawing on the canvas as an Open does, at the canvas size it had. False with
+    // `damage` saying why when the copy cannot be read; false with it empty, and the slot left
+    // for the next start, when it could not be laid on the canvas.
+    bool RestoreKept(Slot& slot, const KeptInfo& info, QString& damage);
 
     DialogHost& dialogs_;
     Twips twips_;
     Document document_;
+    std::unique_ptr<Keeper> keeper_; // after the document, so that it goes first
     EditorState state_;
     std::int16_t held_ = 0; // the buttons held on the canvas
     QString startupMessage_; // why the command-line picture did not open, told once shown

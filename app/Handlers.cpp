@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/Keeper.h"
 #include "files/OpenSave.h"
 #include "panel/ColourChoice.h"
 #include "panel/Palette.h"
@@ -79,6 +80,7 @@ void Form1::Picture1_MouseUp(std::int16_t button, std::int16_t shift, float X, f
     // A release ends the step: a stroke from its press, a figure, a fill.
     const Document::Kept kept = document_.EndStep();
     ui_.Picture1->Refresh();
+    keeper_->Changed();
     // What the history could not keep is told once the release is over.
     if (!kept.All())
         QTimer::singleShot(0, this, [this, text = KeptNotice(kept)] { dialogs_.Message(this, text); });
@@ -105,6 +107,7 @@ void Form1::ShowOutcome(const FileOutcome& outcome)
     if (outcome.name)
         Form_Resize();
     ui_.Picture1->Refresh();
+    keeper_->Changed();
     if (!outcome.message.isEmpty())
         dialogs_.Message(this, outcome.message);
 }

@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/Keeper.h"
 #include "panel/Toolbar.h"
 #include "view/Canvas.h"
 
@@ -52,6 +53,7 @@ void Form1::Revert(bool undo)
     if (done.renamed)
         Form_Resize();
     ui_.Picture1->Refresh();
+    keeper_->Changed();
     if (done.redoesDropped > 0)
         dialogs_.Message(this, QStringLiteral("The history keeps at most %1 MiB: %2 of the changes "
                                               "undone could not be kept, and can no longer be "

@@ -2,6 +2,7 @@
 
 #include "surface/Colour.h"
 #include "surface/Contents.h"
+#include "surface/TileMarks.h"
 
 #include <QImage>
 #include <QPointF>
@@ -112,6 +113,11 @@ public:
 
     // The rectangle drawn since the last call, in pixels.
     QRect TakeDirty();
+    // The tiles of the image drawn on, or replaced, since the marks were last cleared: what a
+    // copy that follows the image must copy again. A resize marks nothing: a copy of another
+    // size copies it all.
+    const TileMarks& Changed() const { return changed_; }
+    void ClearChanged() { changed_.Clear(); }
 
     void SetJournal(Journal* journal) { journal_ = journal; }
     Journal* GetJournal() const { return journal_; }
@@ -123,7 +129,11 @@ private:
     std::optional<int> ToPixel(double v) const;
     enum class Interior { None, Brush, SameColour };
     bool Outline(int l, int t, int r, int b, int ew, int eh, const Pen& pen, Interior interior);
-    void Touched(const QRect& r) { dirty_ |= r; }
+    void Touched(const QRect& r)
+    {
+        dirty_ |= r;
+        changed_.Mark(r);
+    }
     bool Grow(QSize size);
     void Uncover(QSize size);
     // Gives a blank surface's pixels the background, before they are first read or drawn.
@@ -147,4 +157,5 @@ private:
     std::int16_t fillStyle_ = Transparent;
     Colour fillColor_ = Black;
     QRect dirty_;
+    TileMarks changed_;
 };
