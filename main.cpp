@@ -1,9 +1,11 @@
 #include "app/FirstFrame.h"
 #include "app/Form1.h"
+#include "app/SessionEnd.h"
 #include "panel/icons/AppIcon.h"
 #include "panel/QtDialogHost.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -21,7 +23,12 @@ int main(int argc, char* argv[])
     form.show();
     // A window just started takes the keyboard, with a window manager or without one.
     form.activateWindow();
-    // Painting the icon at every size waits until the window is up.
-    AfterFirstFrame(form, [] { QApplication::setWindowIcon(AppIcon()); });
+    // Painting the icon at every size waits until the window is up, and so does what keeps a
+    // drawing past the session's end and the question that offers back one an earlier run kept.
+    AfterFirstFrame(form, [&form] {
+        QApplication::setWindowIcon(AppIcon());
+        CloseOnSessionEnd(form);
+        QTimer::singleShot(0, &form, &Form1::OfferKeptCopies);
+    });
     return app.exec();
 }

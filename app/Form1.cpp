@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/Keeper.h"
 #include "core/NativePath.h"
 
 #include "panel/icons/LineWidthIcon.h"
@@ -13,6 +14,7 @@
 #include "view/Canvas.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QTimer>
@@ -21,7 +23,9 @@
 
 Form1::Form1(DialogHost& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs),
-      twips_(Twips::ForDpi(logicalDpiX(), logicalDpiY())), cd_(dialogs)
+      twips_(Twips::ForDpi(logicalDpiX(), logicalDpiY())),
+      keeper_(std::make_unique<Keeper>(document_, *this, dialogs, [this] { return !KeysWork(); })),
+      cd_(dialogs)
 {
     setObjectName("Form1");
     setWindowTitle("Form1");
@@ -80,7 +84,14 @@ void Form1::CreateControls()
     setTabOrder(ui_.Toolbar1->Button(Toolbar::ButtonCount), ui_.Linewidth);
     setTabOrder(ui_.Linewidth, ui_.Image1);
     setTabOrder(ui_.Image1, ui_.Picture2);
+    ConnectHandlers();
+}
 
+// Nothing of the menu shows before a press on the sample line, so start-up makes none of it.
+void Form1::CreateWidthMenu()
+{
+    if (ui_.mnupt)
+        return;
     ui_.mnupt = new PopupMenu(QStringLiteral("ptsizes"), this);
     ui_.mnupt->setObjectName("mnupt");
     ui_.mnupt->setAccessibleName("Line width");
@@ -90,9 +101,15 @@ void Form1::CreateControls()
         item->setObjectName(QStringLiteral("pt%1").arg(i));
         item->setCheckable(true);
         item->setIcon(LineWidthIcon(i));
+        connect(item, &QAction::triggered, this, [this, i] { pt_Click(i); });
         ui_.pt[std::size_t(i)] = item;
     }
-    ConnectHandlers();
+}
+
+const Form1::Controls& Form1::ui()
+{
+    CreateWidthMenu();
+    return ui_;
 }
 
 QString Form1::CommandLineText(const QList<QByteArray>& arguments)
@@ -136,4 +153,13 @@ void Form1::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, [this] {
             dialogs_.Message(this, std::exchange(startupMessage_, QString()));
         });
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Nothing asks before closing: what no file holds is kept instead, a stroke still held too.
+    if (held_)
+        document_.EndStep();
+    keeper_->Close();
+    QWidget::closeEvent(event);
 }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class Canvas;
 class Toolbar;
@@ -24,9 +25,12 @@ class QMenu;
 class QAction;
 class QScrollBar;
 class DialogHost;
+class Keeper;
+class Slot;
 class ClipboardImage;
 class QMimeData;
 struct FileContext;
+struct KeptInfo;
 struct FileOutcome;
 
 // The main window. It owns the document, the editor state and every control, and its handlers
@@ -82,6 +86,8 @@ public:
     void ZoomKey(int steps);
     // The level the canvas is shown at.
     int Zoom() const;
+    // Offers back each drawing kept by a window no longer running, once the window is up.
+    void OfferKeptCopies();
     // The clipboard (Ctrl+C, Ctrl+V) and Export (Ctrl+Shift+S). They do nothing while a mouse
     // button is held on the canvas. Copy puts the canvas on the clipboard; Paste lays a
     // picture from it over the canvas, or opens the one picture file it names.
@@ -94,9 +100,12 @@ public:
     const EditorState& state() const { return state_; }
     Document& document() { return document_; }
     const Document& document() const { return document_; }
-    const Controls& ui() const { return ui_; }
+    // The window's controls. The width menu is made when it is first needed, at the first press
+    // on the sample line or choice of a width; asking for the controls makes it too.
+    const Controls& ui();
     CommonDialog& cd() { return cd_; }
     const Twips& twips() const { return twips_; }
+    Keeper& keeper() { return *keeper_; }
     // Tests give the air brush a fixed sequence.
     void UseRandomSource(RandomSource& random) { random_ = &random; }
 
@@ -109,9 +118,11 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
+    void CreateWidthMenu();
     void ConnectHandlers();
     void ConnectKeyboardPointer();
     void CreateShortcuts();
@@ -132,10 +143,15 @@ private:
     // Moves the view by whole logical pixels, or to a scroll bar's place.
     void ScrollBy(QPoint delta);
     void ScrollBarMoved();
+    // Lays a kept drawing on the canvas as an Open does, at the canvas size it had. False with
+    // `damage` saying why when the copy cannot be read; false with it empty, and the slot left
+    // for the next start, when it could not be laid on the canvas.
+    bool RestoreKept(Slot& slot, const KeptInfo& info, QString& damage);
 
     DialogHost& dialogs_;
     Twips twips_;
     Document document_;
+    std::unique_ptr<Keeper> keeper_; // after the document, so that it goes first
     EditorState state_;
     std::int16_t held_ = 0; // the buttons held on the canvas
     QString startupMessage_; // why the command-line picture did not open, told once shown

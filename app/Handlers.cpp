@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/Keeper.h"
 #include "files/OpenSave.h"
 #include "panel/ColourChoice.h"
 #include "panel/Palette.h"
@@ -48,8 +49,6 @@ void Form1::ConnectHandlers()
     connect(ui_.Picture2, &Palette::MouseDown, this, &Form1::Picture2_MouseDown);
     connect(ui_.Image1, &PressArea::Click, this, &Form1::Image1_Click);
     connect(ui_.Linewidth, &PressArea::MouseDown, this, &Form1::Linewidth_MouseDown);
-    for (int i = 1; i <= 8; ++i)
-        connect(ui_.pt[std::size_t(i)], &QAction::triggered, this, [this, i] { pt_Click(i); });
     ConnectKeyboardPointer();
 }
 
@@ -82,6 +81,7 @@ void Form1::Picture1_MouseUp(std::int16_t button, std::int16_t shift, float X, f
     // A release ends the step: a stroke from its press, a figure, a fill.
     const Document::Kept kept = document_.EndStep();
     ui_.Picture1->Refresh();
+    keeper_->Changed();
     // What the history could not keep is told once the release is over.
     if (!kept.All())
         QTimer::singleShot(0, this, [this, text = KeptNotice(kept)] { dialogs_.Message(this, text); });
@@ -108,6 +108,7 @@ void Form1::ShowOutcome(const FileOutcome& outcome)
     if (outcome.name)
         Form_Resize();
     ui_.Picture1->Refresh();
+    keeper_->Changed();
     if (!outcome.message.isEmpty())
         dialogs_.Message(this, outcome.message);
 }
@@ -129,6 +130,7 @@ void Form1::Linewidth_MouseDown(std::int16_t, std::int16_t, float X, float Y)
         return std::isnan(v) ? 0.0 : std::clamp(double(v), 0.0, double(std::max(size - 1, 0)));
     };
     const QPointF at(within(X, ui_.Linewidth->width()), within(Y, ui_.Linewidth->height()));
+    CreateWidthMenu();
     ui_.mnupt->popup(ui_.Linewidth->mapToGlobal(at.toPoint()));
 }
 
@@ -136,6 +138,7 @@ void Form1::pt_Click(int index)
 {
     ui_.Line1->SetBorderWidth(index);
     document_.surface().SetDrawWidth(index);
+    CreateWidthMenu();
     for (int i = 1; i <= 8; ++i)
         ui_.pt[std::size_t(i)]->setChecked(false);
     ui_.pt[std::size_t(index)]->setChecked(true);

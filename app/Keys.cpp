@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/Keeper.h"
 #include "panel/Toolbar.h"
 #include "view/Canvas.h"
 
@@ -39,8 +40,9 @@ void Form1::CreateShortcuts()
     add(QKeySequence::keyBindings(QKeySequence::Copy), [this] { Copy(); });
     add(QKeySequence::keyBindings(QKeySequence::Paste), [this] { Paste(); });
     add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { Export(); });
+    // A capital letter is its key's code: nothing to parse.
     for (const Tools::ToolInfo& tool : Tools::Table)
-        add({QKeySequence(QChar(tool.key))}, clickButton(tool.buttonIndex));
+        add({QKeySequence(Qt::Key(tool.key))}, clickButton(tool.buttonIndex));
 }
 
 void Form1::Undo() { Revert(true); }
@@ -58,6 +60,7 @@ void Form1::Revert(bool undo)
     if (done.renamed)
         Form_Resize();
     ui_.Picture1->Refresh();
+    keeper_->Changed();
     if (done.redoesDropped > 0)
         dialogs_.Message(this, QStringLiteral("The history keeps at most %1 MiB: %2 of the changes "
                                               "undone could not be kept, and can no longer be "

@@ -26,4 +26,9 @@ public:
         message = question;
         return false;
     }
+    KeptAnswer OfferKept(QWidget*, const QString& question) override
+    {
+        message = question;
+        return KeptAnswer::Keep;
+    }
 };

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,8 +26,9 @@ struct Started {
     double resident = 0; // bytes resident once start-up has settled
 };
 
-// Starts the program with the first-paint probe preloaded and waits for its report.
-std::optional<Started> StartOnce(const char* program)
+// Starts the program with the first-paint probe preloaded, and the variables given, and waits
+// for its report.
+std::optional<Started> StartOnce(const char* program, const std::vector<std::string>& variables = {})
 {
     int out[2];
     if (pipe(out) != 0)
@@ -36,6 +38,7 @@ std::optional<Started> StartOnce(const char* program)
         if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
             env.emplace_back(*e);
     env.push_back(std::string("LD_PRELOAD=") + DAUB_FIRST_PAINT_PROBE);
+    env.insert(env.end(), variables.begin(), variables.end());
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());
@@ -79,10 +82,10 @@ std::optional<Started> StartOnce(const char* program)
     return Started{since * 1e-9, double(resident)};
 }
 
-void Startup(benchmark::State& state, const char* program)
+void Startup(benchmark::State& state, const char* program, std::vector<std::string> variables)
 {
     for (auto _ : state) {
-        const auto started = StartOnce(program);
+        const auto started = StartOnce(program, variables);
         if (!started) {
             state.SkipWithError("the program did not report its first paint");
             return;
@@ -105,18 +108,26 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_startup: %s did not report its first paint\n", program);
             return 1;
         }
-    benchmark::RegisterBenchmark("daub", Startup, DAUB_PROGRAM)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(21)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bare", Startup, DAUB_BARE_WINDOW)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(21)
-        ->Unit(benchmark::kMillisecond);
+    // Kept drawings in a state folder of the benchmark's own, empty, and the same build with
+    // keeping turned off, in the same folder.
+    char state[] = "/tmp/daub-startup-XXXXXX";
+    if (!mkdtemp(state) || mkdir((std::string(state) + "/daub").c_str(), 0700) != 0)
+        return 1;
+    const std::string emptyState = std::string("XDG_STATE_HOME=") + state;
+    const std::pair<const char*, std::vector<std::string>> programs[] = {
+        {"daub", {}},
+        {"bare", {}},
+        {"keep", {emptyState}},
+        {"keep-off", {emptyState, "DAUB_KEEP=off"}},
+    };
+    for (const auto& [name, variables] : programs)
+        benchmark::RegisterBenchmark(name, Startup, std::string(name) == "bare" ? DAUB_BARE_WINDOW : DAUB_PROGRAM, variables)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(21)
+            ->Unit(benchmark::kMillisecond);
 
-    return RunAndReport(argc, argv, [](const Medians& m) {
+    const int status = RunAndReport(argc, argv, [](const Medians& m) {
         using U = Row::Unit;
         Row memory{"Resident memory once started, above the bare window", CounterOf(m, "daub", "resident"),
                    CounterOf(m, "bare", "resident"), U::MiB, "<= +2 MiB"};
@@ -124,6 +135,11 @@ int main(int argc, char** argv)
         return std::vector<Row>{
             {"Start-up to first paint", SecondsOf(m, "daub"), SecondsOf(m, "bare"), U::Milliseconds, "<= 1.05"},
             memory,
+            {"Start-up to painted window, empty state folder / the same build with keeping off",
+             SecondsOf(m, "keep"), SecondsOf(m, "keep-off"), U::Milliseconds, "<= 1.02"},
         };
     });
+    rmdir((std::string(state) + "/daub").c_str());
+    rmdir(state);
+    return status;
 }

@@ -25,6 +25,9 @@ struct FileChoice {
     QString nameFilter; // the filter chosen then, one of the request's
 };
 
+// What to do with a drawing kept from an earlier run that was not saved.
+enum class KeptAnswer { Restore, Discard, Keep };
+
 // Every dialog and message the program shows goes through this, so that tests can answer with
 // scripted replies and nothing blocks on a modal window.
 class DialogHost {
@@ -37,4 +40,7 @@ public:
     virtual void Message(QWidget* parent, const QString& text) = 0;
     // A question answered Yes or No; No is the default answer.
     virtual bool Ask(QWidget* parent, const QString& question) = 0;
+    // Offers a kept drawing back: "Restore" or "Discard"; Escape or closing the question keeps
+    // it for the next start.
+    virtual KeptAnswer OfferKept(QWidget* parent, const QString& question) = 0;
 };

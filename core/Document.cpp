@@ -86,6 +86,17 @@ Document::Reverted Document::Revert(bool undo)
 
 QString Document::ReplacePicture(QImage picture, std::optional<QString> name)
 {
+    const bool opened = name.has_value();
+    return Replace(std::move(picture), std::move(name), opened);
+}
+
+QString Document::RestorePicture(QImage picture, const QString& name)
+{
+    return Replace(std::move(picture), name, false);
+}
+
+QString Document::Replace(QImage picture, std::optional<QString> name, bool clean)
+{
     // A new picture is a step of its own, which gives back the earlier picture and name.
     EndStep();
     if (!surface_.SetPicture(std::move(picture)))
@@ -94,7 +105,7 @@ QString Document::ReplacePicture(QImage picture, std::optional<QString> name)
     if (name)
         docName_ = std::move(*name);
     EndStep(std::move(before));
-    if (name)
+    if (clean)
         clean_ = history_.Position();
     ++revision_;
     return {};

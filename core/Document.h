@@ -64,6 +64,9 @@ public:
     // document takes the name, which the step also gives back, and is clean. Without, as a
     // paste: a change like a stroke. Empty on success; else why not, and nothing changed.
     QString ReplacePicture(QImage picture, std::optional<QString> name);
+    // The picture replaces the canvas's in one step that names the document, as an Open, but
+    // the document is not clean: a drawing brought back that no file holds.
+    QString RestorePicture(QImage picture, const QString& name);
     // The picture is laid over the canvas at its top-left, clipped to it, in one step of its
     // own that keeps only the pixels it covers; the rest of the drawing and the name stay.
     // Empty on success; else why not, and nothing changed.
@@ -81,6 +84,7 @@ private:
     // Ends the step, naming the name the document had before it.
     Kept EndStep(std::optional<QString> nameBefore);
     Reverted Revert(bool undo);
+    QString Replace(QImage picture, std::optional<QString> name, bool clean);
     // Forgets a step of the history for the journal, which has no memory left.
     bool MakeRoom();
 

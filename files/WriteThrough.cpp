@@ -3,6 +3,7 @@
 #include "files/Descriptor.h"
 #include "files/FileWriting.h"
 #include "files/SavePlace.h"
+#include "files/StateFolder.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -23,25 +24,6 @@ struct Backup {
         ::unlinkat(folder.Get(), name.constData(), 0);
     }
 };
-
-// Where a user's programs keep what must outlast a restart and is no document of theirs.
-QByteArray StateFolder()
-{
-    const QByteArray state = qgetenv("XDG_STATE_HOME");
-    if (state.startsWith('/'))
-        return state + "/daub";
-    const QByteArray home = qgetenv("HOME");
-    return home.startsWith('/') ? home + "/.local/state/daub" : QByteArray();
-}
-
-// Opens the folder, making it and the missing ones above it, for the user alone.
-Descriptor MakeFolder(const QByteArray& path)
-{
-    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
-        ::mkdir(path.left(slash).constData(), 0700);
-    ::mkdir(path.constData(), 0700);
-    return Descriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
 
 Backup MakeBackup(const QByteArray& path, int& error)
 {

@@ -20,14 +20,19 @@ QColor Mix(const QColor& a, const QColor& b, double t)
     return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
 }
 
+double Ratio(double la, double lb) { return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05); }
+
 // The first colour from `from` towards `to`, in small steps, that stands apart from both.
 std::optional<QColor> FirstApart(const QColor& from, const QColor& to, const QColor& a,
                                  const QColor& b, double ratio)
 {
     constexpr int Steps = 64;
+    // Each step measures one colour against the same two.
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
     for (int i = 0; i <= Steps; ++i) {
         const QColor c = Mix(from, to, double(i) / Steps);
-        if (ContrastRatio(c, a) >= ratio && ContrastRatio(c, b) >= ratio)
+        const double lc = RelativeLuminance(c);
+        if (Ratio(lc, la) >= ratio && Ratio(lc, lb) >= ratio)
             return c;
     }
     return std::nullopt;
@@ -43,8 +48,7 @@ double RelativeLuminance(const QColor& c)
 
 double ContrastRatio(const QColor& a, const QColor& b)
 {
-    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return Ratio(RelativeLuminance(a), RelativeLuminance(b));
 }
 
 QColor Contrasting(const QColor& from, const QColor& towards, const QColor& against,

@@ -1,5 +1,7 @@
 #include "panel/QtDialogHost.h"
 
+#include "panel/KeptQuestion.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -71,4 +73,10 @@ bool QtDialogHost::Ask(QWidget* parent, const QString& question)
     return QMessageBox::question(parent, QStringLiteral("daub"), question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+KeptAnswer QtDialogHost::OfferKept(QWidget* parent, const QString& question)
+{
+    const GivesFocusBack focus(parent);
+    return AskKeptQuestion(parent, question);
 }

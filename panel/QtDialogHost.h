@@ -9,4 +9,5 @@ public:
     std::optional<FileChoice> GetFileName(QWidget* parent, const FileDialogRequest& request) override;
     void Message(QWidget* parent, const QString& text) override;
     bool Ask(QWidget* parent, const QString& question) override;
+    KeptAnswer OfferKept(QWidget* parent, const QString& question) override;
 };

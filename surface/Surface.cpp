@@ -55,6 +55,7 @@ bool Surface::Line(const Pen& pen, double x1, double y1, double x2, double y2, L
     if (kind != LineKind::Segment)
         return Outline(*l, *t, *r, *b, 0, 0, pen,
                        kind == LineKind::FilledBox ? Interior::SameColour : Interior::Brush);
+    LayDown();
     raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(pen.colour), journal_);
     raster::Segment(plot, raster::Pen(pen.width), *l, *t, *r, *b);
     Touched(plot.Changed());
@@ -71,6 +72,7 @@ bool Surface::PSet(const Pen& pen, std::span<const QPointF> points)
 {
     if (!IsPlainColour(pen.colour) || pen.width < 1 || pen.width > 32767)
         return false;
+    LayDown();
     raster::Plotter plot(image_, QRect(QPoint(), size_), ToQRgb(pen.colour), journal_);
     const raster::Pen dab(pen.width);
     bool ok = true;
@@ -90,6 +92,7 @@ Colour Surface::Point(double x, double y) const
     const auto px = ToPixel(x), py = ToPixel(y);
     if (!px || !py || !QRect(QPoint(), size_).contains(*px, *py))
         return NoColour;
+    LayDown();
     return FromQRgb(image_.pixel(*px, *py));
 }
 
@@ -113,6 +116,7 @@ bool Surface::ExtFloodFill(int x, int y, Colour c, Colour brush)
 {
     if (!IsPlainColour(c) || !IsPlainColour(brush))
         return false;
+    LayDown();
     const QRect area(QPoint(), size_);
     const QRgb old = ToQRgb(c), fill = ToQRgb(brush);
     QRect changed;
@@ -172,6 +176,7 @@ bool Surface::RoundRect(int l, int t, int r, int b, int w, int h)
 // or painted in the pen's colour.
 bool Surface::Outline(int l, int t, int r, int b, int ew, int eh, const Pen& outline, Interior interior)
 {
+    LayDown();
     const QRect clip(QPoint(), size_);
     const Colour colour = outline.colour;
     const raster::Pen pen(outline.width);
@@ -192,6 +197,7 @@ bool Surface::Outline(int l, int t, int r, int b, int ew, int eh, const Pen& out
 
 QImage Surface::Image() const
 {
+    LayDown();
     // Shared, not copied, unless pixels are kept past the edge.
     return size_ == image_.size() ? image_ : image_.copy(QRect(QPoint(), size_));
 }

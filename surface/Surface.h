@@ -2,6 +2,7 @@
 
 #include "surface/Colour.h"
 #include "surface/Contents.h"
+#include "surface/TileMarks.h"
 
 #include <QImage>
 #include <QPointF>
@@ -21,6 +22,9 @@
 // halves to even. Drawing is clipped to Size(); pixels of the image beyond it are kept for
 // when the surface grows again. The image grows with room to spare, so that a window growing
 // step by step does not copy it at every step.
+//
+// A new surface is all background, and its image's pixels are laid down only when something
+// first reads or draws them, so that a blank canvas costs no memory until then.
 //
 // A journal, when one is attached, hears of every change of the pixels before it is made.
 class Journal;
@@ -98,10 +102,22 @@ public:
     // The whole visible persistent image, Size() pixels.
     QImage Image() const;
     // All the pixels, including those kept past the edge.
-    const QImage& Buffer() const { return image_; }
+    const QImage& Buffer() const
+    {
+        LayDown();
+        return image_;
+    }
+    // Whether no pixel has been read or drawn yet: all show the background, and the image holds
+    // nothing yet.
+    bool Blank() const { return blank_; }
 
     // The rectangle drawn since the last call, in pixels.
     QRect TakeDirty();
+    // The tiles of the image drawn on, or replaced, since the marks were last cleared: what a
+    // copy that follows the image must copy again. A resize marks nothing: a copy of another
+    // size copies it all.
+    const TileMarks& Changed() const { return changed_; }
+    void ClearChanged() { changed_.Clear(); }
 
     void SetJournal(Journal* journal) { journal_ = journal; }
     Journal* GetJournal() const { return journal_; }
@@ -113,12 +129,25 @@ private:
     std::optional<int> ToPixel(double v) const;
     enum class Interior { None, Brush, SameColour };
     bool Outline(int l, int t, int r, int b, int ew, int eh, const Pen& pen, Interior interior);
-    void Touched(const QRect& r) { dirty_ |= r; }
+    void Touched(const QRect& r)
+    {
+        dirty_ |= r;
+        changed_.Mark(r);
+    }
     bool Grow(QSize size);
     void Uncover(QSize size);
+    // Gives a blank surface's pixels the background, before they are first read or drawn.
+    void LayDown() const
+    {
+        if (blank_)
+            LayDownBackground();
+    }
+    void LayDownBackground() const;
 
-    QImage image_;
-    ShownRows shown_;
+    // Laid down by the first reader, which may be a const one: they are then what they showed.
+    mutable QImage image_;
+    mutable ShownRows shown_;
+    mutable bool blank_ = true;
     Journal* journal_ = nullptr;
     QSize size_;
     Colour background_;
@@ -128,4 +157,5 @@ private:
     std::int16_t fillStyle_ = Transparent;
     Colour fillColor_ = Black;
     QRect dirty_;
+    TileMarks changed_;
 };

@@ -19,13 +19,11 @@ namespace {
 // a walk down a column, as a fill of narrow shapes does, miss the cache at every step.
 int Padded(int width) { return width % 256 == 0 ? width + 16 : width; }
 
-QImage NewImage(QSize size, Colour background)
+// Its pixels hold nothing until they are laid down, and take no memory till then.
+QImage NewImage(QSize size)
 {
     size = size.expandedTo(QSize(1, 1));
-    QImage image(Padded(size.width()), size.height(), QImage::Format_RGB32);
-    if (!image.isNull())
-        image.fill(ToQRgb(background));
-    return image;
+    return QImage(Padded(size.width()), size.height(), QImage::Format_RGB32);
 }
 
 QRgb* Row(QImage& image, int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); }
@@ -97,7 +95,7 @@ void CropTo(Contents& contents, const ShownRows& extent)
 } // namespace
 
 Surface::Surface(QSize size, Colour background, double scale)
-    : image_(NewImage(size, background)), shown_(image_.height(), image_.width()),
+    : image_(NewImage(size)), shown_(image_.height(), 0),
       size_(size.expandedTo(QSize(1, 1))), background_(background), scale_(scale)
 {
 }
@@ -106,12 +104,20 @@ bool Surface::Grow(QSize size) { return GrowTo(image_, shown_, size); }
 
 void Surface::Uncover(QSize size) { shown_.Uncover(image_, size, ToQRgb(background_)); }
 
+void Surface::LayDownBackground() const
+{
+    shown_.Uncover(image_, size_, ToQRgb(background_));
+    blank_ = false;
+}
+
 bool Surface::Resize(QSize size)
 {
     size = size.expandedTo(QSize(1, 1));
     if (!Grow(size))
         return false;
-    Uncover(size);
+    // A blank surface's new pixels wait with the others until they are needed.
+    if (!blank_)
+        Uncover(size);
     size_ = size;
     return true;
 }
@@ -152,8 +158,10 @@ bool Surface::SetPicture(QImage picture)
     }
     if (journal_)
         journal_->Flush(image_);
+    // A blank image goes to the journal as it is: put back, it is laid down then.
     std::swap(image_, next.image);
     std::swap(shown_, next.shown);
+    blank_ = false;
     if (journal_)
         journal_->Replaced({std::move(next), std::move(covered)});
     Touched(image_.rect());
@@ -168,7 +176,11 @@ bool Surface::PaintPicture(const QImage& picture)
     const QImage pixels = picture.format() == QImage::Format_RGB32
                               ? picture
                               : picture.convertToFormat(QImage::Format_RGB32);
-    if (pixels.isNull() || (journal_ && !journal_->Keep(image_, area)))
+    if (pixels.isNull())
+        return false;
+    // The journal keeps, and the rest of the image shows, the background of a blank surface.
+    LayDown();
+    if (journal_ && !journal_->Keep(image_, area))
         return false;
     for (int y = 0; y < area.height(); ++y)
         std::memcpy(Row(image_, y), pixels.constScanLine(y), std::size_t(area.width()) * 4);
@@ -178,6 +190,7 @@ bool Surface::PaintPicture(const QImage& picture)
 
 bool Surface::Revert(Changes& changes)
 {
+    LayDown();
     // Only an image put back whole can need memory, to cover what the surface shows now; it is
     // made ready first, so that a failure leaves everything as it was. What its picture covered
     // is noted before it grows, for when it is put aside again.

@@ -19,11 +19,13 @@ public:
     std::deque<std::optional<QString>> fileNames;
     std::deque<QString> nameFilters; // the filter each file dialog is left on; else where it started
     std::deque<bool> answers;
+    std::deque<KeptAnswer> keptAnswers;
 
     QList<QColor> colourStarts;          // the colour each colour dialog started from
     QList<FileDialogRequest> fileRequests;
     QStringList messages;
     QStringList questions;
+    QStringList offers; // the questions that offered a kept drawing back
     std::function<void()> whileShown; // runs inside every dialog, to look at the program then
 
     std::optional<QColor> GetColour(QWidget*, const QColor& initial) override
@@ -62,6 +64,19 @@ public:
             return false;
         const bool answer = answers.front();
         answers.pop_front();
+        return answer;
+    }
+
+    // A kept drawing with no answer left is kept for the next start, as Escape does.
+    KeptAnswer OfferKept(QWidget*, const QString& question) override
+    {
+        offers << question;
+        if (whileShown)
+            whileShown();
+        if (keptAnswers.empty())
+            return KeptAnswer::Keep;
+        const KeptAnswer answer = keptAnswers.front();
+        keptAnswers.pop_front();
         return answer;
     }
 

@@ -20,6 +20,7 @@ QImage Blue()
 //   paste        a picture put in without a name
 //   lay          a picture laid over the canvas, as a paste lays it
 //   save NAME    saved under the name
+//   restore NAME a kept drawing brought back under the name
 //   undo, redo
 void Run(Document& d, const QString& step)
 {
@@ -38,6 +39,8 @@ void Run(Document& d, const QString& step)
         QCOMPARE(d.ReplacePicture(Blue(), words[1]), QString());
     } else if (verb == "paste") {
         QCOMPARE(d.ReplacePicture(Blue(), std::nullopt), QString());
+    } else if (verb == "restore") {
+        QCOMPARE(d.RestorePicture(Blue(), words[1]), QString());
     } else if (verb == "lay") {
         QCOMPARE(d.PastePicture(Blue()), QString());
     } else if (verb == "save") {
@@ -86,6 +89,10 @@ private slots:
             << QStringList{"draw", "save a.bmp", "open b.png", "undo"} << "-cc-" << "++++";
         QTest::addRow("a paste is a change") << QStringList{"open b.png", "paste", "undo"}
                                              << "c-c" << "+++";
+        QTest::addRow("a drawing brought back is unsaved, and undone is as the start")
+            << QStringList{"restore b.png", "undo", "redo", "save b.bmp"} << "-c-c" << "++++";
+        QTest::addRow("a drawing brought back over an opened picture")
+            << QStringList{"open a.png", "restore b.png", "undo"} << "c-c" << "+++";
         QTest::addRow("a picture laid over is a change") << QStringList{"open b.png", "lay", "undo", "redo"}
                                                          << "c-c-" << "++++";
         QTest::addRow("a change that could not be kept")

@@ -1,3 +1,6 @@
+#include "panel/icons/IconStyle.h"
+#include "panel/icons/Prepainted.h"
+#include "panel/icons/ToolIconArt.h"
 #include "panel/icons/ToolIcons.h"
 
 #include <QApplication>
@@ -179,6 +182,52 @@ private slots:
             const double contrast = EdgeContrast(Render(index, ratio), window);
             QVERIFY2(contrast >= 0.75, qPrintable(QStringLiteral("%1 at %2x").arg(contrast).arg(ratio)));
         }
+    }
+
+    // A button's icon is painted once for each size and state its buttons show, and again
+    // only when the theme changes its outline.
+    void paintedOnceAndAgainForANewTheme()
+    {
+        const QIcon icon = ToolIcon(4);
+        const QPixmap light = icon.pixmap(IconSize, 1.0);
+        QCOMPARE(icon.pixmap(IconSize, 1.0).cacheKey(), light.cacheKey());
+        QPalette dark;
+        dark.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
+        QApplication::setPalette(dark);
+        const QImage shownDark =
+            icon.pixmap(IconSize, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shownDark, Render(4, 1));
+        QVERIFY(shownDark != light.toImage().convertToFormat(QImage::Format_ARGB32));
+        QApplication::setPalette(QPalette());
+        QCOMPARE(icon.pixmap(IconSize, 1.0).toImage(), light.toImage());
+    }
+
+    // In the default theme the strip's sizes at scales 1, 1.5 and 2 come painted from the build,
+    // and show exactly what painting them now gives, enabled and greyed out alike.
+    void prepaintedShowsWhatPaintingGives_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<qreal>("ratio");
+        for (const int index : ButtonIndexes)
+            for (const qreal ratio : {1.0, 1.5, 2.0})
+                QTest::addRow("%d@%gx", index, ratio) << index << ratio;
+    }
+    void prepaintedShowsWhatPaintingGives()
+    {
+        QFETCH(int, index);
+        QFETCH(qreal, ratio);
+        const QSize size = IconSize * ratio;
+        const QColor ink = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+        const QImage prepainted = Prepainted(index, size, ink.rgba());
+        QVERIFY(!prepainted.isNull());
+        const QImage painted = RenderToolArt(ToolArtFor(index), size, IconStyle{ink});
+        QCOMPARE(prepainted, painted);
+        QCOMPARE(Render(index, ratio), painted.convertToFormat(QImage::Format_ARGB32));
+        const QImage disabled = Render(index, ratio, QIcon::Disabled);
+        QVERIFY(disabled != Render(index, ratio));
+        QCOMPARE(Prepainted(index, size, ink.rgba()), painted); // greying out copied it
+        QVERIFY(Prepainted(index, size, qRgb(0xe6, 0xe6, 0xe6)).isNull());
+        QVERIFY(Prepainted(index, size + QSize(1, 1), ink.rgba()).isNull());
     }
 
     void disabledIsGreyedOut_data() { AddButtonRows(); }

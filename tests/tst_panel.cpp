@@ -145,6 +145,37 @@ private slots:
         QCOMPARE(f.surface().DrawWidth(), std::int16_t(2));
     }
 
+    // Start-up makes none of the width menu; its first use makes it, once, with its items.
+    void widthMenuIsMadeAtItsFirstUse_data()
+    {
+        QTest::addColumn<bool>("press");
+        QTest::addColumn<QList<int>>("checked");
+        QTest::addRow("a press on the sample line") << true << QList<int>{};
+        QTest::addRow("a width chosen") << false << QList<int>{4};
+    }
+    void widthMenuIsMadeAtItsFirstUse()
+    {
+        QFETCH(bool, press);
+        QFETCH(QList<int>, checked);
+        FormFixture f;
+        QVERIFY(f.form->findChildren<QMenu*>().isEmpty());
+        QVERIFY(f.form->findChildren<QAction*>().isEmpty());
+        for (int twice = 0; twice < 2; ++twice) {
+            if (press)
+                f.form->Linewidth_MouseDown(1, 0, 5, 5);
+            else
+                f.form->pt_Click(4);
+            const QList<QMenu*> menus = f.form->findChildren<QMenu*>();
+            QCOMPARE(menus.size(), 1);
+            QCOMPARE(menus[0]->objectName(), QStringLiteral("mnupt"));
+            QCOMPARE(menus[0]->actions().size(), 8);
+            QCOMPARE(menus[0]->isVisible(), press);
+            menus[0]->hide();
+        }
+        QCOMPARE(Checked(f), checked);
+        QCOMPARE(f.form->ui().mnupt, f.form->findChild<QMenu*>());
+    }
+
     void drawWidthFeedsTheTools()
     {
         FormFixture f;

@@ -181,6 +181,23 @@ private slots:
         QVERIFY2(m.isEmpty(), qPrintable("after the release: " + m));
     }
 
+    // A canvas nothing was drawn on yet shows its background, where the window first showed it
+    // and where it grew since; at a whole device pixel ratio it does so without laying its
+    // pixels down.
+    void aBlankCanvasShowsItsBackgroundWithoutItsPixels()
+    {
+        FormFixture f;
+        const qreal ratio = f.form->devicePixelRatioF();
+        const bool whole = ratio == std::floor(ratio);
+        QVERIFY(!whole || f.surface().Blank());
+        f.form->resize(f.form->size() + QSize(60, 25));
+        f.canvas().FlushFrame();
+        QCOMPARE(f.canvas().size(), QSize(700, 505));
+        QVERIFY(!whole || f.surface().Blank());
+        const QString m = ScreenMismatch(f); // a full repaint lays the pixels down
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+    }
+
     // A move of a large preview repaints little more than the pixels its outline changes.
     void previewRepaintsAboutItsOutline_data()
     {

@@ -1,9 +1,11 @@
 #include "Ascii.h"
+#include "surface/Journal.h"
 #include "surface/Surface.h"
 
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -11,7 +13,12 @@ namespace {
 
 Surface Blank(int w, int h) { return Surface(QSize(w, h)); }
 
+// The first thing done with a surface's pixels.
+using Touch = std::function<void(Surface&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Touch)
 
 class TestSurface : public QObject {
     Q_OBJECT
@@ -382,6 +389,61 @@ private slots:
         QVERIFY2(buffer.width() >= least.width() && buffer.height() >= least.height()
                      && buffer.width() <= most.width() && buffer.height() <= most.height(),
                  qPrintable(QStringLiteral("%1 x %2").arg(buffer.width()).arg(buffer.height())));
+    }
+
+    // A new surface lays its pixels down only when they are first read or drawn, and whatever
+    // comes first finds the background everywhere, in the pixels a growth added too.
+    void firstTouchFindsTheBackground_data()
+    {
+        QTest::addColumn<Touch>("touch");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList white{"......", "......", "......", "......"};
+        QTest::addRow("a read") << Touch([](Surface& s) { QCOMPARE(s.Point(5, 3), White); }) << white;
+        QTest::addRow("a segment") << Touch([](Surface& s) { s.Line(0, 3, 2, 3); })
+                                   << QStringList{"......", "......", "......", "###..."};
+        QTest::addRow("dots") << Touch([](Surface& s) { s.PSet(4, 1); })
+                              << QStringList{"......", "....#.", "......", "......"};
+        QTest::addRow("a box") << Touch([](Surface& s) {
+            s.Line(1, 0, 4, 2, RGB(0, 0, 255), Surface::LineKind::FilledBox);
+        }) << QStringList{".bbbb.", ".bbbb.", ".bbbb.", "......"};
+        QTest::addRow("a fill") << Touch([](Surface& s) {
+            s.SetFillStyle(Surface::Solid);
+            s.SetFillColor(RGB(255, 0, 0));
+            QVERIFY(s.ExtFloodFill(5, 3, White));
+        }) << QStringList{"rrrrrr", "rrrrrr", "rrrrrr", "rrrrrr"};
+        QTest::addRow("shrunk and grown again") << Touch([](Surface& s) {
+            QVERIFY(s.Resize(QSize(2, 1)));
+            QVERIFY(s.Resize(QSize(6, 4)));
+        }) << white;
+        QTest::addRow("a picture, undone") << Touch([](Surface& s) {
+            Journal journal;
+            s.SetJournal(&journal);
+            QVERIFY(s.SetPicture(ascii::Image({"rg", "by"})));
+            Changes step = journal.TakeStep(s.Buffer());
+            QVERIFY(s.Revert(step));
+            s.SetJournal(nullptr);
+        }) << white;
+        QTest::addRow("a picture painted over")
+            << Touch([](Surface& s) { QVERIFY(s.PaintPicture(ascii::Image({"rg", "by"}))); })
+            << QStringList{"rg....", "by....", "......", "......"};
+        QTest::addRow("a picture painted over, undone") << Touch([](Surface& s) {
+            Journal journal;
+            s.SetJournal(&journal);
+            QVERIFY(s.PaintPicture(ascii::Image({"rg", "by"})));
+            Changes step = journal.TakeStep(s.Buffer());
+            QVERIFY(s.Revert(step));
+            s.SetJournal(nullptr);
+        }) << white;
+    }
+    void firstTouchFindsTheBackground()
+    {
+        QFETCH(Touch, touch);
+        QFETCH(QStringList, expected);
+        Surface s = Blank(3, 2);
+        QVERIFY(s.Resize(QSize(6, 4)));
+        QVERIFY(s.Blank());
+        touch(s);
+        COMPARE_ASCII(s.Image(), expected);
     }
 
     void twipsScale()

@@ -170,11 +170,14 @@ void Canvas::paintEvent(QPaintEvent* event)
     // The overlays only where asked, the shape over the line.
     const OverlayPaint::Layer line{&RunsOf(lines_, line_), OverlayColour};
     const OverlayPaint::Layer shape{&RunsOf(shapes_, shape_), shape_.BorderColor};
-    if (view_.IsIdentity())
-        paint_.Paint(painter, surface_.Buffer(), event->region(), {line, shape});
-    else
+    if (!view_.IsIdentity())
         magnified_.Paint(painter, size(), surface_.Buffer(), surface_.Size(), view_,
                          event->region(), {line, shape}, palette().window().color().rgb());
+    // A canvas whose pixels nothing has touched yet shows its background without laying them
+    // down.
+    else if (!(surface_.Blank() && line.runs->empty() && shape.runs->empty()
+               && OverlayPaint::Fill(painter, event->region(), surface_.Size(), surface_.BackColor())))
+        paint_.Paint(painter, surface_.Buffer(), event->region(), {line, shape});
     // Painted ahead of the frame, the part is painted again at its end, from the overlays then.
     if (line_ != lines_.shown.overlay || shape_ != shapes_.shown.overlay)
         dirty_ += view_.ToCanvas(event->region(), devicePixelRatioF()) & clip_;

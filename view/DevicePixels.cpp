@@ -91,8 +91,18 @@ void DevicePixels::Fill(const QRect& r, QRgb colour) const
 {
     QRgb* to = At(r.topLeft());
     const int width = r.width() * scale_;
-    for (int y = r.height() * scale_; y > 0; --y, to += stride_)
-        std::fill_n(to, width, colour);
+    const int rows = r.height() * scale_;
+    if (width <= NarrowRow) {
+        for (int y = rows; y > 0; --y, to += stride_)
+            std::fill_n(to, width, colour);
+        return;
+    }
+    // A wide row is filled once and copied to the others, which the library does many pixels
+    // at a time.
+    const QRgb* const first = to;
+    std::fill_n(to, width, colour);
+    for (int y = rows - 1; y > 0; --y)
+        std::memcpy(to += stride_, first, std::size_t(width) * sizeof(QRgb));
 }
 
 void DevicePixels::Prefetch(const QImage& image, const QRect& r) const

@@ -99,3 +99,17 @@ void OverlayPaint::Paint(QPainter& painter, const QImage& image, const QRegion& 
         }
     }
 }
+
+bool OverlayPaint::Fill(QPainter& painter, const QRegion& region, QSize canvas, Colour colour)
+{
+    const std::optional<DevicePixels> device = DevicePixels::Of(painter);
+    if (!device)
+        return false;
+    const QRect reach = device->Reach() & QRect(QPoint(), canvas);
+    for (const QRect& r : region)
+        if (!DevicePixels::Within(r, reach))
+            return false;
+    for (const QRect& r : region)
+        device->Fill(r, ToQRgb(colour));
+    return true;
+}

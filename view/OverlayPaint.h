@@ -24,6 +24,10 @@ public:
     // The later layers lie over the earlier ones.
     void Paint(QPainter& painter, const QImage& image, const QRegion& region,
                std::initializer_list<Layer> layers);
+    // Paints the region of a canvas of the given size all in one colour, as Paint would paint
+    // an image of that colour, when every rectangle can be written straight into the device's
+    // pixels; else paints nothing and says so.
+    static bool Fill(QPainter& painter, const QRegion& region, QSize canvas, Colour colour);
 
 private:
     std::vector<std::vector<QRect>> pieces_; // of each layer inside the rectangle being painted

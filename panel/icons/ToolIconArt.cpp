@@ -2,6 +2,9 @@
 
 #include "panel/icons/IconStyle.h"
 
+#include <QPainter>
+
+#include <algorithm>
 #include <array>
 
 ToolArt ToolArtFor(int buttonIndex)
@@ -15,4 +18,18 @@ ToolArt ToolArtFor(int buttonIndex)
     if (buttonIndex < 1 || buttonIndex > int(arts.size()))
         return nullptr;
     return arts[std::size_t(buttonIndex - 1)];
+}
+
+QImage RenderToolArt(ToolArt art, QSize size, const IconStyle& style)
+{
+    constexpr qreal GridSize = 16;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(size.width(), size.height());
+    painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
+    painter.scale(side / GridSize, side / GridSize);
+    art(painter, style);
+    return image;
 }

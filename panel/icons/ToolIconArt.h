@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QImage>
+
 struct IconStyle;
 class QPainter;
 
 // The picture of a tool-strip button, painted on the 16 x 16 grid; none for the separators.
 using ToolArt = void (*)(QPainter& painter, const IconStyle& style);
 ToolArt ToolArtFor(int buttonIndex);
+// The picture painted at a size in device pixels, centred in it, on a transparent ground.
+QImage RenderToolArt(ToolArt art, QSize size, const IconStyle& style);
 
 // The pictures, one per subject.
 namespace Art {

@@ -1,31 +1,16 @@
 #include "panel/icons/ToolIconEngine.h"
 
 #include "panel/icons/IconStyle.h"
+#include "panel/icons/Prepainted.h"
 #include "panel/icons/ToolIconArt.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
-#include <QPixmapCache>
 
 #include <algorithm>
 
 namespace {
-
-constexpr qreal GridSize = 16;
-
-QImage Render(ToolArt art, QSize size, const IconStyle& style)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = std::min(size.width(), size.height());
-    painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
-    painter.scale(side / GridSize, side / GridSize);
-    art(painter, style);
-    return image;
-}
 
 // Greys a picture out the way disabled buttons look: no colour, half its strength.
 void GreyOut(QImage& image)
@@ -47,23 +32,25 @@ QPixmap ToolIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State
     if (!art || size.isEmpty())
         return {};
     const bool disabled = mode == QIcon::Disabled;
-    // Read at paint time, and part of the cache key, so a change of theme redraws the outlines.
+    // Read at paint time, so a change of theme redraws the outlines.
     const IconStyle style{QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText)};
-    const QString key = QStringLiteral("daub-tool-%1-%2x%3-%4-%5")
-                            .arg(buttonIndex_)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(int(disabled))
-                            .arg(style.ink.rgba(), 8, 16, QLatin1Char('0'));
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
-        return cached;
-    QImage image = Render(art, size, style);
+    const QRgb ink = style.ink.rgba();
+    const auto same = [&](const Painted& p) { return p.size == size && p.disabled == disabled; };
+    auto kept = std::find_if(painted_.begin(), painted_.end(), same);
+    if (kept != painted_.end() && kept->ink == ink)
+        return kept->pixmap;
+    QImage image = Prepainted(buttonIndex_, size, ink);
+    if (image.isNull())
+        image = RenderToolArt(art, size, style);
     if (disabled)
         GreyOut(image);
-    cached = QPixmap::fromImage(std::move(image));
-    QPixmapCache::insert(key, cached);
-    return cached;
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    // One picture of each size and state: the one of an earlier theme goes.
+    if (kept == painted_.end())
+        painted_.push_back({size, disabled, ink, pixmap});
+    else
+        *kept = {size, disabled, ink, pixmap};
+    return pixmap;
 }
 
 QPixmap ToolIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QIconEngine>
+#include <QPixmap>
+
+#include <vector>
 
 // Paints a tool-strip picture as vectors at whatever device size is asked for, so it stays sharp
 // at any device pixel ratio. Nothing is drawn until the icon is first shown.
@@ -15,5 +18,14 @@ public:
     QString key() const override { return QStringLiteral("DaubToolIconEngine"); }
 
 private:
+    // A picture painted, kept for the next paint that asks for the same.
+    struct Painted {
+        QSize size;
+        bool disabled;
+        QRgb ink;
+        QPixmap pixmap;
+    };
+
     int buttonIndex_;
+    std::vector<Painted> painted_; // one for each size and state asked for, in the latest theme
 };

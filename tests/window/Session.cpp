@@ -23,8 +23,11 @@ constexpr int DragStep = 8;
 } // namespace
 
 Session::Session(const Options& options, const QString& workDir)
-    : options_(options), workDir_(workDir), xdo_(options.display)
+    : options_(options), workDir_(workDir), ownState_(workDir + "/state-XXXXXX"), xdo_(options.display)
 {
+    // A drawing one run keeps is offered by the next only where a test means it to be.
+    if (options_.stateDir.isEmpty())
+        options_.stateDir = ownState_.path();
 }
 
 Session::~Session() { Stop(); }
@@ -69,6 +72,7 @@ bool Session::Start(const QString& picture)
     // Qt's file dialog keeps its history under the home folder: give it a private one.
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
         env.insert(name, workDir_);
+    env.insert("XDG_STATE_HOME", options_.stateDir);
     program_.setProcessEnvironment(env);
     program_.setWorkingDirectory(workDir_);
     program_.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -101,6 +105,26 @@ bool Session::Stop()
         program_.kill();
         program_.waitForFinished(5000);
     }
+    return true;
+}
+
+bool Session::Kill()
+{
+    if (program_.state() == QProcess::NotRunning)
+        return Fail("the program had ended before the kill");
+    program_.kill();
+    return program_.waitForFinished(StepTimeoutMs) || Fail("still running after SIGKILL");
+}
+
+bool Session::Terminate(int timeoutMs)
+{
+    if (program_.state() == QProcess::NotRunning)
+        return Fail("the program had ended before SIGTERM");
+    program_.terminate();
+    if (!program_.waitForFinished(timeoutMs))
+        return Fail(QStringLiteral("still running %1 ms after SIGTERM").arg(timeoutMs));
+    if (program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
+        return Fail(QStringLiteral("ended with status %1 after SIGTERM").arg(program_.exitCode()));
     return true;
 }
 
@@ -301,6 +325,15 @@ bool Session::AnswerFileDialog(const QString& path)
     return Did(xdo_.Key("ctrl+a") && xdo_.Type(path) && xdo_.Key("Return"));
 }
 
+bool Session::AnswerDialog(const QString& keys) { return WaitForDialog() && Did(xdo_.Key(keys)); }
+
+bool Session::NoDialogFor(int ms)
+{
+    if (QTest::qWaitFor([this] { return Dialog() != 0; }, ms))
+        return Fail("a dialog opened");
+    return true;
+}
+
 bool Session::WaitForFocus()
 {
     return WaitUntil([this] { return xdo_.Focus() == window_; })
@@ -327,4 +360,13 @@ QString Session::WaitForScreen(const std::function<QString(const Sampler&)>& che
 QString Session::WaitForScreen(const QList<Probe>& probes)
 {
     return WaitForScreen([&probes](const Sampler& s) { return Mismatch(s, probes); });
+}
+
+QImage Session::CanvasShot() const
+{
+    const QSize canvas = WindowMap::Canvas * options_.scale;
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, frame_.x(), frame_.y(), canvas.width(), canvas.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }

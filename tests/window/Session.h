@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
@@ -21,6 +22,8 @@ public:
         // A private session bus: the program then keeps its accessibility on, for the test to
         // read as a screen reader would. None: the program gets no session bus at all.
         QString busAddress;
+        // Where the program keeps its drawings; empty: a folder of this session's own.
+        QString stateDir;
     };
 
     Session(const Options& options, const QString& workDir);
@@ -34,6 +37,10 @@ public:
     bool Stop();
     // Asks the window to close as a window manager does, and waits until the program has ended.
     bool Close(int timeoutMs);
+    // Ends the program with SIGKILL, as a crash would, and waits until it has ended.
+    bool Kill();
+    // Ends it with SIGTERM, as a session's end does, and waits until it has ended by itself.
+    bool Terminate(int timeoutMs);
     // Why the last step failed.
     const QString& error() const { return error_; }
 
@@ -83,6 +90,10 @@ public:
     // Closes the dialog that is up with Escape, as Cancel does.
     bool CancelDialog();
     bool WaitForDialogToClose();
+    // Presses keys in the dialog that is up, once it has the keyboard focus.
+    bool AnswerDialog(const QString& keys);
+    // True when no dialog of the program opens within that time.
+    bool NoDialogFor(int ms);
     // Waits until the window has the keyboard focus, as it takes it at start-up and gets it back
     // when a dialog closes, with no window manager to hand it over.
     bool WaitForFocus();
@@ -90,6 +101,8 @@ public:
     // Waits until the window shows what the check wants; returns the last mismatch, or empty.
     QString WaitForScreen(const std::function<QString(const Sampler&)>& check);
     QString WaitForScreen(const QList<Probe>& probes);
+    // The canvas as the screen shows it, in screen pixels.
+    QImage CanvasShot() const;
 
 private:
     QPoint ToScreen(QPoint p) const;
@@ -104,6 +117,7 @@ private:
 
     Options options_;
     QString workDir_;
+    QTemporaryDir ownState_;
     QProcess program_;
     Xdo xdo_;
     qulonglong window_ = 0;

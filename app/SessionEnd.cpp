@@ -1,0 +1,50 @@
+#include "app/SessionEnd.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The one thing a signal handler may safely do is write to a descriptor; the window's thread
+// hears of it there. It must be reachable from the handler, hence at namespace scope.
+int signalled[2] = {-1, -1};
+
+void Note(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalled[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+void CloseOnSessionEnd(QWidget& window)
+{
+    if (signalled[0] >= 0 || ::pipe2(signalled, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalled[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char bytes[16];
+        while (::read(signalled[0], bytes, sizeof bytes) > 0) {
+        }
+        // A dialog that is up closes first, as Escape would, so that the window can close.
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (!modal->close())
+                break;
+        }
+        window.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = Note;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
