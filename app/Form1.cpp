@@ -49,6 +49,7 @@ void Form1::CreateControls()
     ui_.Picture1 = new Canvas(document_.surface(), this);
     document_.surface().Resize(t.Rect(0, 0, 3495, 4500).size());
     ui_.Picture1->FitSurface();
+    CreateScrollBars();
 
     ui_.Toolbar1 = new Toolbar(this);
     place(ui_.Toolbar1, Design::Toolbar1);
@@ -120,10 +121,14 @@ void Form1::Form_Resize()
 {
     const QString& docName = document_.docName();
     const FormLayout layout = LayOut(size(), twips_, docName);
-    // A canvas that cannot grow keeps its size, and the title tells that size.
-    document_.surface().Resize(layout.canvas);
-    ui_.Picture1->FitSurface();
-    const QString title = Title(docName, document_.surface().Size());
+    // While zoomed the canvas keeps its size, and the window shows more or less of it. A canvas
+    // that cannot grow keeps its size, and the title tells that size.
+    if (Zoom() == 1) {
+        document_.surface().Resize(layout.canvas);
+        ui_.Picture1->FitSurface();
+    }
+    PlaceView(layout.canvas, ui_.Picture1->View());
+    const QString title = Title(docName, document_.surface().Size(), Zoom());
     ui_.Toolbar1->setGeometry(layout.toolbar);
     ui_.Frame1->move(layout.frame.topLeft());
     ui_.Picture2->SetHeight(layout.picture2Height);

@@ -6,6 +6,7 @@
 #include "core/EditorState.h"
 #include "tools/ToolContext.h"
 #include "tools/Random.h"
+#include "view/Zoom.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,6 +23,7 @@ class Shape;
 class SampleLine;
 class QMenu;
 class QAction;
+class QScrollBar;
 class DialogHost;
 class Keeper;
 class Slot;
@@ -49,6 +51,8 @@ public:
         PressArea* Linewidth = nullptr;
         QMenu* mnupt = nullptr;
         std::array<QAction*, 9> pt{}; // pt[1] to pt[8]
+        QScrollBar* HScroll1 = nullptr; // shown while the zoomed canvas is wider than its area
+        QScrollBar* VScroll1 = nullptr; // and taller
     };
 
     explicit Form1(DialogHost& dialogs, QWidget* parent = nullptr);
@@ -67,6 +71,9 @@ public:
     void Image1_Click();
     void Linewidth_MouseDown(std::int16_t button, std::int16_t shift, float X, float Y);
     void pt_Click(int index);
+    // A wheel over the canvas: with Ctrl it zooms about the pointer, with Shift it scrolls
+    // sideways, else up and down.
+    void Picture1_Wheel(QPoint angleDelta, QPoint pixelDelta, std::int16_t shift, QPointF position);
 
     // Undo and redo of the canvas's changes (Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y). They do nothing
     // while a mouse button is held on the canvas, as the other keys.
@@ -74,6 +81,11 @@ public:
     void Redo();
     // Opens a picture file as Load does with it, for a file dropped on the window.
     void OpenDropped(const QString& path);
+    // The zoom keys: one level up or down, or back to 1:1 (steps 0), about the pointer when it
+    // is over the canvas, else about the middle of what is shown.
+    void ZoomKey(int steps);
+    // The level the canvas is shown at.
+    int Zoom() const;
     // Offers back each drawing kept by a window no longer running, once the window is up.
     void OfferKeptCopies();
     // The clipboard (Ctrl+C, Ctrl+V) and Export (Ctrl+Shift+S). They do nothing while a mouse
@@ -122,6 +134,15 @@ private:
     FileContext Files();
     // Tells what a file command could not do, and retitles the window for a new name.
     void ShowOutcome(const FileOutcome& outcome);
+    void CreateScrollBars();
+    // Shows the canvas at a level, the position in the canvas control kept where it is.
+    void ZoomTo(int level, QPointF about);
+    // Lays out the canvas's area: the canvas alone at 1:1; while zoomed, the view of it and the
+    // scroll bars it needs, the view held to the canvas.
+    void PlaceView(QSize area, const ViewTransform& view);
+    // Moves the view by whole logical pixels, or to a scroll bar's place.
+    void ScrollBy(QPoint delta);
+    void ScrollBarMoved();
     // Lays a kept drawing on the canvas as an Open does, at the canvas size it had. False with
     // `damage` saying why when the copy cannot be read; false with it empty, and the slot left
     // for the next start, when it could not be laid on the canvas.
@@ -138,6 +159,8 @@ private:
     CommonDialog cd_;
     TimeSeededRandom generator_;
     RandomSource* random_ = &generator_;
+    WheelSteps wheelZoom_;
+    QPointF wheelScroll_; // what the wheel scrolled short of a whole pixel
     QPointer<ClipboardImage> copied_; // the canvas last copied, while the clipboard holds it
     QString exportName_;             // the name Export was last given
 };

@@ -44,6 +44,7 @@ void Form1::ConnectHandlers()
     connect(ui_.Picture1, &Canvas::MouseDown, this, &Form1::Picture1_MouseDown);
     connect(ui_.Picture1, &Canvas::MouseMove, this, &Form1::Picture1_MouseMove);
     connect(ui_.Picture1, &Canvas::MouseUp, this, &Form1::Picture1_MouseUp);
+    connect(ui_.Picture1, &Canvas::Wheel, this, &Form1::Picture1_Wheel);
     connect(ui_.Toolbar1, &Toolbar::ButtonClick, this, &Form1::Toolbar1_ButtonClick);
     connect(ui_.Picture2, &Palette::MouseDown, this, &Form1::Picture2_MouseDown);
     connect(ui_.Image1, &PressArea::Click, this, &Form1::Image1_Click);

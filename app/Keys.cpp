@@ -30,6 +30,13 @@ void Form1::CreateShortcuts()
     add(redo, [this] { Redo(); });
     add({QKeySequence(Qt::CTRL | Qt::Key_S)}, clickButton(Toolbar::SaveButton));
     add({QKeySequence(Qt::CTRL | Qt::Key_O)}, clickButton(Toolbar::LoadButton));
+    // Plus takes Shift on many keyboards, where the same key without it gives "=".
+    QList<QKeySequence> zoomIn = QKeySequence::keyBindings(QKeySequence::ZoomIn);
+    if (!zoomIn.contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)))
+        zoomIn.append(QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    add(zoomIn, [this] { ZoomKey(1); });
+    add(QKeySequence::keyBindings(QKeySequence::ZoomOut), [this] { ZoomKey(-1); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ZoomKey(0); });
     add(QKeySequence::keyBindings(QKeySequence::Copy), [this] { Copy(); });
     add(QKeySequence::keyBindings(QKeySequence::Paste), [this] { Paste(); });
     add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { Export(); });

@@ -11,10 +11,11 @@ QRect Twips::Rect(int left, int top, int width, int height) const
     return QRect(X(left), Y(top), X(width), Y(height));
 }
 
-QString Title(const QString& docName, QSize canvas)
+QString Title(const QString& docName, QSize canvas, int zoom)
 {
-    return docName + " - " + QString::number(canvas.width()) + "x"
-           + QString::number(canvas.height());
+    const QString title = docName + " - " + QString::number(canvas.width()) + "x"
+                          + QString::number(canvas.height());
+    return zoom == 1 ? title : title + " - " + QString::number(zoom * 100) + "%";
 }
 
 FormLayout LayOut(QSize form, const Twips& twips, const QString& docName)

@@ -52,5 +52,6 @@ FormLayout LayOut(QSize form, const Twips& twips, const QString& docName);
 // The smallest window that keeps a canvas of at least one pixel and the whole side panel.
 QSize MinimumFormSize(const Twips& twips);
 
-// The document name, " - ", and the canvas size in pixels.
-QString Title(const QString& docName, QSize canvas);
+// The document name, " - ", and the canvas size in pixels; while zoomed, " - " and the level
+// in per cent.
+QString Title(const QString& docName, QSize canvas, int zoom = 1);

@@ -144,6 +144,26 @@ void XDriver::Key(const char* name)
     XFlush(display_);
 }
 
+void XDriver::KeyWith(const char* modifier, const char* name)
+{
+    const KeyCode held = XKeysymToKeycode(display_, XStringToKeysym(modifier));
+    XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    Key(name);
+    XTestFakeKeyEvent(display_, held, False, CurrentTime);
+    XFlush(display_);
+}
+
+std::string XDriver::Title(unsigned long window)
+{
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display_, window, &name) && name)
+        title = name;
+    if (name)
+        XFree(name);
+    return title;
+}
+
 void XDriver::Sync() { XSync(display_, False); }
 
 bool XDriver::Shows(const QRect& area, unsigned rgb)

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <string>
 
 typedef struct _XDisplay Display;
 
@@ -34,6 +35,9 @@ public:
     void Release();
     void Click(QPoint p);
     void Key(const char* name);
+    // A key pressed while a modifier ("Control_L") is held.
+    void KeyWith(const char* modifier, const char* name);
+    std::string Title(unsigned long window);
     // Sends what was asked and waits until the server has done it.
     void Sync();
 

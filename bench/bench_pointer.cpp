@@ -46,6 +46,7 @@ struct Session {
     XDriver x;
     pid_t server = -1;
     Program daub, bare;
+    Program zoomed; // drawing with a one-pixel pen on its canvas zoomed 32 times
     int drags = 0;
 };
 
@@ -197,6 +198,26 @@ void DaubDrag(benchmark::State& state, Session* s, Tool tool)
     }
 }
 
+// Zoomed 32 times a drag crosses some 120 canvas pixels, drawing one at a time. The pixel under
+// the last move must show red, but it may have been red from the lanes before: no lag is read.
+void ZoomedDrag(benchmark::State& state, Session* s)
+{
+    for (auto _ : state) {
+        s->x.Place(s->zoomed.window, Frame);
+        s->x.Click(OnStrip(WindowMap::ButtonCentre(int(Tool::Draw))));
+        s->x.Sync();
+        WaitUntilIdle(s->zoomed.pid, 100ms, 10s);
+        const Path path(s->drags++);
+        const auto f = DragOnce(*s, s->zoomed, path, ProbeFor(Tool::Draw, path));
+        if (!f) {
+            state.SkipWithError("the drag's last move did not reach the screen");
+            return;
+        }
+        state.SetIterationTime(f->program);
+        state.counters["server"] = f->server;
+    }
+}
+
 void BareDrag(benchmark::State& state, Session* s)
 {
     for (auto _ : state) {
@@ -226,6 +247,30 @@ void SetUp(Session& s)
     WaitUntilIdle(s.daub.pid, 200ms, 10s);
 }
 
+// Red, the one-pixel pen, and 32 times about the canvas's corner with Ctrl+=; false
+// when the title does not tell that level.
+bool SetUpZoomed(Session& s)
+{
+    const Program& p = s.zoomed;
+    s.x.Place(p.window, Frame);
+    s.x.Click(OnStrip(WindowMap::PaletteCell(WindowMap::BrightRed)));
+    s.x.Click(QPoint(Canvas.width() + 22, 162));
+    s.x.Sync();
+    std::this_thread::sleep_for(500ms);
+    s.x.Key("Down");
+    s.x.Key("Return");
+    s.x.Sync();
+    WaitUntilIdle(p.pid, 200ms, 10s);
+    s.x.Move(QPoint(1, 1));
+    for (int step = 0; step < 9; ++step) {
+        s.x.KeyWith("Control_L", "equal");
+        s.x.Sync();
+        WaitUntilIdle(p.pid, 100ms, 10s);
+    }
+    const std::string title = s.x.Title(p.window);
+    return title.size() > 6 && title.compare(title.size() - 6, 6, " 3200%") == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -245,15 +290,25 @@ int main(int argc, char** argv)
     s.server = *server;
     const auto daub = Start(s.x, DAUB_PROGRAM);
     const auto bare = Start(s.x, DAUB_BARE_WINDOW);
-    if (!daub || !bare || s.x.Geometry(daub->window).size() != Frame.size()) {
+    const auto zoomed = Start(s.x, DAUB_PROGRAM);
+    if (!daub || !bare || !zoomed || s.x.Geometry(daub->window).size() != Frame.size()) {
         std::fprintf(stderr, "bench_pointer: the windows did not come up at %dx%d\n",
                      Frame.width(), Frame.height());
         Stop(daub.value_or(Program{}));
         Stop(bare.value_or(Program{}));
+        Stop(zoomed.value_or(Program{}));
         return 1;
     }
     s.daub = *daub;
     s.bare = *bare;
+    s.zoomed = *zoomed;
+    if (!SetUpZoomed(s)) {
+        std::fprintf(stderr, "bench_pointer: the canvas did not zoom to 32 times\n");
+        Stop(s.daub);
+        Stop(s.bare);
+        Stop(s.zoomed);
+        return 1;
+    }
     s.x.Place(s.daub.window, Frame);
     SetUp(s);
 
@@ -268,6 +323,11 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->Repetitions(7)
             ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Zoomed", ZoomedDrag, &s)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(7)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Bare", BareDrag, &s)
         ->UseManualTime()
         ->Iterations(1)
@@ -286,6 +346,11 @@ int main(int argc, char** argv)
             {"Lag after the last move, Draw / a 60 Hz frame", CounterOf(m, "Draw", "lag"), frame,
              U::Milliseconds, "printed"},
         };
+        rows.push_back({"Program CPU per move, Draw at width 1, zoomed 32 times, the same window / "
+                        "bare window",
+                        SecondsOf(m, "Zoomed"), SecondsOf(m, "Bare"), U::Microseconds, "<= 1.5"});
+        rows.push_back({"X server CPU per move, the same / bare window", CounterOf(m, "Zoomed", "server"),
+                        CounterOf(m, "Bare", "server"), U::Microseconds, "printed"});
         for (const char* tool : {"Line", "Square", "Oval", "Rounded"}) {
             const std::string t = tool;
             rows.push_back({"Program CPU per move, the same window, " + t + " preview / Draw",
@@ -300,5 +365,6 @@ int main(int argc, char** argv)
     });
     Stop(s.daub);
     Stop(s.bare);
+    Stop(s.zoomed);
     return status;
 }

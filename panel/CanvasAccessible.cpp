@@ -3,6 +3,8 @@
 #include "panel/PaletteCells.h"
 #include "view/Canvas.h"
 
+#include <cmath>
+
 CanvasAccessible::CanvasAccessible(Canvas* canvas) : QAccessibleWidget(canvas, QAccessible::Canvas) {}
 
 QString CanvasAccessible::text(QAccessible::Text t) const
@@ -19,5 +21,8 @@ QString PointerDescription(const Canvas& canvas)
     // Said within the sentence, the name starts small.
     if (!colour.isEmpty())
         colour[0] = colour[0].toLower();
-    return QStringLiteral("x %1, y %2, %3").arg(p.x()).arg(p.y()).arg(colour);
+    const QString where = QStringLiteral("x %1, y %2, %3").arg(p.x()).arg(p.y()).arg(colour);
+    // While zoomed the level is said too, so that a zoom step is heard.
+    const double scale = canvas.View().scale;
+    return scale == 1 ? where : where + QStringLiteral(", zoom %1%").arg(std::lround(scale * 100));
 }

@@ -6,7 +6,7 @@
 class Canvas;
 
 // The canvas as a screen reader knows it: named "Canvas", described by where the keyboard
-// pointer is and the colour under it. The pointer's marks over it are no part of it.
+// pointer is and the colour under it, and the zoom level while zoomed. The pointer's marks over it are no part of it.
 class CanvasAccessible final : public QAccessibleWidget {
 public:
     explicit CanvasAccessible(Canvas* canvas);
@@ -19,5 +19,5 @@ public:
 };
 
 // "x 320, y 240, white": the keyboard pointer's pixel and its colour, by its palette name when
-// it has one, else by its red, green and blue.
+// it has one, else by its red, green and blue; while zoomed, then the level: ", zoom 400%".
 QString PointerDescription(const Canvas& canvas);

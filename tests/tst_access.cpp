@@ -68,10 +68,11 @@ private slots:
         QTest::addColumn<bool>("menuOpen");
         QTest::addColumn<int>("nodes");
         // The window, the canvas, the strip and its 14 entries, the panel, the palette and its 16
-        // colours, the swatch, the two press areas and the sample line...
-        QTest::addRow("width menu closed") << false << 39;
+        // colours, the swatch, the two press areas, the sample line and the two scroll bars,
+        // hidden until the canvas is zoomed...
+        QTest::addRow("width menu closed") << false << 41;
         // ...and the open width menu with its eight items.
-        QTest::addRow("width menu open") << true << 48;
+        QTest::addRow("width menu open") << true << 50;
     }
 
     // Every node a screen reader can reach has a role and a name, and every button an action.

@@ -1,3 +1,4 @@
+#include "DevicePointer.h"
 #include "FormFixture.h"
 #include "panel/Palette.h"
 
@@ -11,49 +12,6 @@
 #include <set>
 
 namespace {
-
-// The pointer as a window system reports it: on whole device pixels of the window, which Qt
-// hands on divided by the device pixel ratio.
-class Pointer {
-public:
-    explicit Pointer(Form1& form)
-        : window_(form.windowHandle()), ratio_(window_->devicePixelRatio())
-    {
-    }
-
-    qreal Ratio() const { return ratio_; }
-
-    void Send(QEvent::Type type, QPoint device, Qt::MouseButton button, Qt::MouseButtons held) const
-    {
-        const QPointF local(device.x() / ratio_, device.y() / ratio_);
-        const QPointF global = QPointF(window_->position()) + local;
-        QMouseEvent event(type, local, local, global, button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(window_, &event);
-    }
-    void Press(QPoint device) const
-    {
-        Send(QEvent::MouseButtonPress, device, Qt::LeftButton, Qt::LeftButton);
-    }
-    void Move(QPoint device) const
-    {
-        Send(QEvent::MouseMove, device, Qt::NoButton, Qt::LeftButton);
-    }
-    void Release(QPoint device) const
-    {
-        Send(QEvent::MouseButtonRelease, device, Qt::LeftButton, Qt::NoButton);
-    }
-    // Press, a move that stays put and release: one dot with the Draw tool.
-    void Dab(QPoint device) const
-    {
-        Press(device);
-        Move(device);
-        Release(device);
-    }
-
-private:
-    QWindow* window_;
-    qreal ratio_;
-};
 
 // The first device pixel whose centre lies in canvas pixel p.
 int DeviceOf(int p, qreal ratio) { return int(std::ceil(p * ratio)); }
@@ -118,7 +76,7 @@ private slots:
         QFETCH(int, at);
         FormFixture f;
         f.Choose(Tools::Draw);
-        const Pointer pointer(*f.form);
+        const DevicePointer pointer(*f.form);
         const qreal ratio = pointer.Ratio();
         const int length = alongRow ? 640 : 480;
         const int across = DeviceOf(at, ratio);
@@ -154,7 +112,7 @@ private slots:
     {
         FormFixture f;
         f.Choose(Tools::Draw);
-        const Pointer pointer(*f.form);
+        const DevicePointer pointer(*f.form);
         const int right = int(std::ceil(640 * pointer.Ratio())) - 1;
         const int bottom = int(std::ceil(480 * pointer.Ratio())) - 1;
         pointer.Press(QPoint(right - 40, bottom - 40));
@@ -171,7 +129,7 @@ private slots:
     {
         FormFixture f;
         f.Choose(Tools::Draw);
-        const Pointer pointer(*f.form);
+        const DevicePointer pointer(*f.form);
         const qreal ratio = pointer.Ratio();
         QList<QPoint> dabs;
         const int right = int(std::ceil(640 * ratio)) - 2, bottom = int(std::ceil(480 * ratio)) - 2;
@@ -211,8 +169,9 @@ private slots:
         QVERIFY(!stripBefore.isNull());
         const ViewTransform view{4, QPointF(10, 20)};
         f.canvas().SetView(view);
-        QCOMPARE(f.canvas().size(), QSize(10 + 4 * 640, 20 + 4 * 480));
-        const Pointer pointer(*f.form);
+        // The control keeps the place the window gives it and shows the part of the canvas there.
+        QCOMPARE(f.canvas().size(), QSize(640, 480));
+        const DevicePointer pointer(*f.form);
         const qreal ratio = pointer.Ratio();
         const int side = int(view.scale * ratio); // device pixels of a canvas pixel
         const QPoint origin = (view.origin * ratio).toPoint();
@@ -260,7 +219,7 @@ private slots:
     void paletteGivesTheColourUnderThePointer()
     {
         FormFixture f;
-        const Pointer pointer(*f.form);
+        const DevicePointer pointer(*f.form);
         const Palette& palette = *f.form->ui().Picture2;
         const qreal ratio = pointer.Ratio();
         const QPointF origin = QPointF(palette.mapTo(f.form.get(), QPoint())) * ratio;

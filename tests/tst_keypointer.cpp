@@ -251,10 +251,11 @@ private slots:
         FormFixture f;
         FocusCanvas(f);
         Type(f, {{Qt::Key_Right}});
-        const ViewTransform view{3, QPointF(5, 7)};
+        // The control keeps its place and shows the part of the canvas the view puts there.
+        const ViewTransform view{3, QPointF(-700, -500)};
         f.canvas().SetView(view);
         const QRect pixel = view.ToWidget(QRect(QPoint(321, 240), QSize(1, 1)));
-        QCOMPARE(pixel, QRect(968, 727, 3, 3));
+        QCOMPARE(pixel, QRect(263, 220, 3, 3));
         const QImage shown = f.canvas().grab().toImage().convertToFormat(QImage::Format_RGB32);
         int blackLeft = 0, blackAbove = 0;
         for (int i = 1; i <= PointerMark::Reach; ++i) {

@@ -1,7 +1,9 @@
 #include "FormFixture.h"
+#include "ZoomScreen.h"
 #include "view/Outline.h"
 
 #include <QBackingStore>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
@@ -117,6 +119,7 @@ private slots:
         QTest::addColumn<Tools::Code>("tool");
         QTest::addColumn<bool>("erasedFirst");
         QTest::addColumn<QList<Step>>("steps");
+        QTest::addColumn<int>("zoom");
         // Out and back, across the anchor, past the canvas's edges and back in, Shift on the way.
         const auto wander = [](QPointF anchor) {
             QList<Step> steps;
@@ -130,18 +133,29 @@ private slots:
         for (const auto& [tool, name] : QList<std::pair<Tools::Code, const char*>>{
                  {Tools::Draw, "draw"}, {Tools::Line, "line"}, {Tools::Square, "square"},
                  {Tools::Oval, "oval"}, {Tools::Rounded, "rounded"}})
-            QTest::addRow("%s", name) << tool << false << wander({60, 40});
+            QTest::addRow("%s", name) << tool << false << wander({60, 40}) << 1;
         QList<Step> both = wander({60, 40});
         both[5].choose = Tools::Oval;
-        QTest::addRow("a line left showing under an oval") << Tools::Line << false << both;
-        QTest::addRow("a shape in the eraser's colour") << Tools::Square << true << wander({100, 90});
+        QTest::addRow("a line left showing under an oval") << Tools::Line << false << both << 1;
+        QTest::addRow("a shape in the eraser's colour") << Tools::Square << true << wander({100, 90}) << 1;
+        // Zoomed, the outlines leave the view and come back across it.
+        QTest::addRow("draw, 3x") << Tools::Draw << false << wander({60, 40}) << 3;
+        QTest::addRow("line, 4x") << Tools::Line << false << wander({60, 40}) << 4;
+        QTest::addRow("oval, 12x") << Tools::Oval << false << wander({60, 40}) << 12;
+        QTest::addRow("rounded, 2x") << Tools::Rounded << false << wander({200, 150}) << 2;
+        QTest::addRow("a line under an oval, 8x") << Tools::Line << false << both << 8;
     }
     void screenShowsWhatAFullRepaintShows()
     {
         QFETCH(Tools::Code, tool);
         QFETCH(bool, erasedFirst);
         QFETCH(QList<Step>, steps);
+        QFETCH(int, zoom);
         FormFixture f;
+        QCursor::setPos(f.form->mapToGlobal(steps[0].at.toPoint()));
+        while (f.form->Zoom() < zoom)
+            f.form->ZoomKey(1);
+        const auto mismatch = [&f] { return f.form->Zoom() == 1 ? ScreenMismatch(f) : zoomscreen::Mismatch(f); };
         if (erasedFirst) {
             // Erasing in red leaves the shape's outline red.
             f.form->Picture2_MouseDown(1, 0, 100, 180 * 6 + 90);
@@ -158,12 +172,12 @@ private slots:
             f.form->Picture1_MouseMove(1, steps[i].shift, float(steps[i].at.x()),
                                        float(steps[i].at.y()));
             f.canvas().FlushFrame();
-            const QString m = ScreenMismatch(f);
+            const QString m = mismatch();
             QVERIFY2(m.isEmpty(), qPrintable(QStringLiteral("after move %1: %2").arg(i).arg(m)));
         }
         f.form->Picture1_MouseUp(1, 0, 0, 0);
         f.canvas().FlushFrame();
-        const QString m = ScreenMismatch(f);
+        const QString m = mismatch();
         QVERIFY2(m.isEmpty(), qPrintable("after the release: " + m));
     }
 

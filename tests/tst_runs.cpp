@@ -292,6 +292,13 @@ private slots:
         const QString broken = BrokenLayout(runs);
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
         QCOMPARE(runs, Banded(OutlineSpans(line, clip)));
+        // The part of a line the view shows is the part of the line drawn on the whole canvas.
+        const QRect whole(QPoint(0, 0), Canvas);
+        std::vector<QRect> cut;
+        for (const QRect& span : OutlineSpans(line, whole))
+            if (const QRect part = span & clip; !part.isEmpty())
+                cut.push_back(part);
+        QCOMPARE(OutlineRuns(line, whole, clip), Banded(cut));
     }
 
     void coverHoldsEveryPixelAndIsARegion()

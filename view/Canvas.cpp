@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <utility>
@@ -38,8 +39,8 @@ Canvas::Canvas(Surface& surface, QWidget* parent)
 
 void Canvas::FitSurface()
 {
-    const QRect shown = view_.ToWidget(QRect(QPoint(), surface_.Size()));
-    resize(QSize(shown.right() + 1, shown.bottom() + 1));
+    if (view_.IsIdentity())
+        resize(surface_.Size());
     UpdateClip();
     // What was drawn before the resize still has to reach the screen.
     Refresh();
@@ -57,7 +58,13 @@ void Canvas::SetView(const ViewTransform& view)
 
 void Canvas::UpdateClip()
 {
-    clip_ = view_.ToCanvas(rect()) & QRect(QPoint(), surface_.Size());
+    clip_ = view_.ToCanvas(rect(), devicePixelRatioF()) & QRect(QPoint(), surface_.Size());
+}
+
+void Canvas::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    UpdateClip();
 }
 
 void Canvas::Refresh()
@@ -88,7 +95,8 @@ void Canvas::Present()
     const QRegion changes = TakeChanges();
     if (changes.isEmpty())
         return;
-    update(view_.ToWidget(changes));
+    // Only what the view shows of the canvas is repainted.
+    update(view_.IsIdentity() ? changes : view_.ToWidget(changes & clip_, devicePixelRatioF()));
     frame_.start(FramePeriod());
 }
 
@@ -131,7 +139,7 @@ const Runs& Canvas::RunsOf(Outlines<Overlay>& outlines, const Overlay& now)
         traced.overlay = now;
         traced.clip = clip_;
         if (now.Visible)
-            TraceOutline(now, clip_, traced.runs);
+            TraceOutline(now, QRect(QPoint(), surface_.Size()), clip_, traced.runs);
         else
             traced.runs.clear();
     }
@@ -163,7 +171,8 @@ void Canvas::paintEvent(QPaintEvent* event)
     const OverlayPaint::Layer line{&RunsOf(lines_, line_), OverlayColour};
     const OverlayPaint::Layer shape{&RunsOf(shapes_, shape_), shape_.BorderColor};
     if (!view_.IsIdentity())
-        PaintThroughView(painter, event->region(), {line, shape});
+        magnified_.Paint(painter, size(), surface_.Buffer(), surface_.Size(), view_,
+                         event->region(), {line, shape}, palette().window().color().rgb());
     // A canvas whose pixels nothing has touched yet shows its background without laying them
     // down.
     else if (!(surface_.Blank() && line.runs->empty() && shape.runs->empty()
@@ -171,40 +180,7 @@ void Canvas::paintEvent(QPaintEvent* event)
         paint_.Paint(painter, surface_.Buffer(), event->region(), {line, shape});
     // Painted ahead of the frame, the part is painted again at its end, from the overlays then.
     if (line_ != lines_.shown.overlay || shape_ != shapes_.shown.overlay)
-        dirty_ += view_.ToCanvas(event->region()) & clip_;
-}
-
-void Canvas::PaintThroughView(QPainter& painter, const QRegion& region,
-                              std::initializer_list<OverlayPaint::Layer> layers)
-{
-    const QRect canvas(QPoint(), surface_.Size());
-    for (const QRect& r : region - view_.ToWidget(canvas))
-        painter.fillRect(r, palette().window());
-    // Qt need not clip a paint to the region it asks for, so nothing is painted past it: a
-    // rectangle of whole canvas pixels is painted as at the identity, one whose edge cuts
-    // canvas pixels in a clip of its own.
-    const QTransform toCanvas = QTransform::fromTranslate(view_.origin.x(), view_.origin.y())
-                                    .scale(view_.scale, view_.scale);
-    QRegion whole, cut;
-    for (const QRect& r : region)
-        (view_.ToWidget(view_.ToCanvas(r)) == r ? whole : cut) += r;
-    painter.setTransform(toCanvas);
-    paint_.Paint(painter, surface_.Buffer(), view_.ToCanvas(whole) & canvas, layers);
-    std::vector<QRect> pieces;
-    for (const QRect& r : cut) {
-        const QRect pixels = view_.ToCanvas(r) & canvas;
-        if (pixels.isEmpty())
-            continue;
-        painter.resetTransform();
-        painter.setClipRect(r);
-        painter.setTransform(toCanvas);
-        painter.drawImage(pixels, surface_.Buffer(), pixels);
-        for (const OverlayPaint::Layer& layer : layers) {
-            Inside(*layer.runs, pixels, pieces);
-            for (const QRect& piece : pieces)
-                painter.fillRect(piece, ToQColor(layer.colour));
-        }
-    }
+        dirty_ += view_.ToCanvas(event->region(), devicePixelRatioF()) & clip_;
 }
 
 void Canvas::Emit(void (Canvas::*signal)(std::int16_t, std::int16_t, float, float),
@@ -226,6 +202,13 @@ void Canvas::mousePressEvent(QMouseEvent* event)
 void Canvas::mouseMoveEvent(QMouseEvent* event)
 {
     Emit(&Canvas::MouseMove, ButtonCode(event->buttons()), event);
+}
+
+void Canvas::wheelEvent(QWheelEvent* event)
+{
+    emit Wheel(event->angleDelta(), event->pixelDelta(), ShiftCode(event->modifiers()),
+               event->position());
+    event->accept();
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* event)

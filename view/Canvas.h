@@ -3,6 +3,7 @@
 #include "surface/Surface.h"
 #include "tools/Overlays.h"
 #include "view/KeyboardPointer.h"
+#include "view/Magnified.h"
 #include "view/OverlayPaint.h"
 #include "view/Runs.h"
 #include "view/ViewTransform.h"
@@ -17,7 +18,9 @@
 // The canvas control: shows a document's drawing surface with the overlays on top and turns
 // Qt's mouse events into MouseDown, MouseMove and MouseUp with (button, shift, X, Y): buttons
 // 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt; X and Y in canvas pixels. Every
-// mapping between its own pixels and the canvas's goes through its view transform.
+// mapping between its own pixels and the canvas's goes through its view transform. At the
+// identity it is the canvas's size; through a magnifying view it is the viewport the window
+// gives it, and shows the part of the canvas the view puts there.
 class Canvas : public QWidget {
     Q_OBJECT
 
@@ -29,8 +32,8 @@ public:
     LineOverlay onfly2;
     ShapeOverlay onfly;
 
-    // The surface changed its size: the control takes the size it shows it at, and what was
-    // drawn before reaches the screen.
+    // The surface changed its size: at the identity the control takes the canvas's size, and
+    // what was drawn before reaches the screen.
     void FitSurface();
     const ViewTransform& View() const { return view_; }
     // Shows the canvas through another transform, all of it afresh.
@@ -50,12 +53,16 @@ signals:
     void MouseDown(std::int16_t button, std::int16_t shift, float X, float Y);
     void MouseMove(std::int16_t button, std::int16_t shift, float X, float Y);
     void MouseUp(std::int16_t button, std::int16_t shift, float X, float Y);
+    // A wheel turned over the control, in Qt's deltas, at a position in the control.
+    void Wheel(QPoint angleDelta, QPoint pixelDelta, std::int16_t shift, QPointF position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // An overlay with the runs of its outline's pixels on the canvas.
@@ -74,9 +81,6 @@ private:
 
     // The canvas pixels the control shows, which the overlays are traced in.
     void UpdateClip();
-    // Paints the region, in the control's pixels, through a transform that is not the identity.
-    void PaintThroughView(QPainter& painter, const QRegion& region,
-                          std::initializer_list<OverlayPaint::Layer> layers);
     // Emits one of the three signals for a Qt event, in pixel coordinates.
     void Emit(void (Canvas::*signal)(std::int16_t, std::int16_t, float, float),
               std::int16_t button, const QMouseEvent* event);
@@ -114,6 +118,7 @@ private:
     CoverWriter cover_; // of a retrace's pixels, its room kept for the next
     QTimer frame_;
     OverlayPaint paint_;
+    Magnified magnified_; // through any other view than the identity
     KeyboardPointer keys_{*this}; // last: it watches the control's events, and goes first
 };
 

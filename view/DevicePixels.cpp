@@ -26,16 +26,24 @@ int FloorDivided(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 } // namespace
 
-std::optional<DevicePixels> DevicePixels::Of(QPainter& painter)
+QImage* DevicePixels::Writable(QPainter& painter)
 {
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
         || engine->paintDevice()->devType() != QInternal::Image)
-        return std::nullopt;
+        return nullptr;
     auto* image = static_cast<QImage*>(engine->paintDevice());
     // A shared image would be copied on the first write, away from what the engine paints on.
     if (!OpaqueOrAlpha32(image->format()) || !image->isDetached() || painter.hasClipping()
         || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    return image;
+}
+
+std::optional<DevicePixels> DevicePixels::Of(QPainter& painter)
+{
+    QImage* image = Writable(painter);
+    if (!image)
         return std::nullopt;
     const QTransform t = painter.deviceTransform();
     if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() < 1 || !Whole(t.m11())

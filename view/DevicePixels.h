@@ -15,6 +15,10 @@ public:
     // The painter's image, when it can be written so: a raster image of opaque 32-bit pixels, no
     // one else's copy of it, and a transform that is a whole scale and a whole shift.
     static std::optional<DevicePixels> Of(QPainter& painter);
+    // The image the painter paints on, when its pixels can be written directly whatever the
+    // transform: a raster image of opaque 32-bit pixels, no one else's copy of it, painted on
+    // with no clip of the painter's own, fully opaque and over what is there.
+    static QImage* Writable(QPainter& painter);
 
     // Whether the rectangle, in the painter's coordinates, falls inside the image.
     bool Holds(const QRect& r) const { return Within(r, reach_); }

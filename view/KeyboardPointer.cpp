@@ -50,7 +50,7 @@ QPoint KeyboardPointer::Position() const
 
 void KeyboardPointer::Place()
 {
-    mark_.Place(canvas_.View().ToWidget(QRect(Position(), QSize(1, 1))));
+    mark_.Place(canvas_.View().ToWidget(QRect(Position(), QSize(1, 1)), canvas_.devicePixelRatioF()));
 }
 
 bool KeyboardPointer::eventFilter(QObject*, QEvent* event)

@@ -101,11 +101,12 @@ void TraceRoundedBox(int l, int t, int r, int b, int ew, int eh, const QRect& cl
     }
 }
 
-void TraceSegment(int x1, int y1, int x2, int y2, const QRect& clip, Runs& out)
+void TraceSegment(int x1, int y1, int x2, int y2, const QRect& canvas, const QRect& clip, Runs& out)
 {
     ClippedRows rows(out, clip);
-    // The rasteriser's own walk, with a one-pixel pen's reach, so that the pixels are its own.
-    raster::WalkSegment(clip.adjusted(-2, -2, 2, 2), x1, y1, x2, y2, [&](int y, int a, int b) {
+    // The rasteriser's own walk, with a one-pixel pen's reach on the canvas, so that the pixels
+    // are its own wherever the clip cuts them.
+    raster::WalkSegment(canvas.adjusted(-2, -2, 2, 2), x1, y1, x2, y2, [&](int y, int a, int b) {
         if (y >= clip.top() && y <= clip.bottom())
             rows.Add(y, y, a, b);
     });
@@ -137,10 +138,15 @@ void TraceOutline(const ShapeOverlay& shape, const QRect& clip, Runs& out)
     TraceRoundedBox(f.l, f.t, f.r, f.b, f.ew, f.eh, clip, out);
 }
 
-void TraceOutline(const LineOverlay& line, const QRect& clip, Runs& out)
+void TraceOutline(const LineOverlay& line, const QRect& canvas, const QRect& clip, Runs& out)
 {
     const QLine s = SegmentOf(line);
-    TraceSegment(s.x1(), s.y1(), s.x2(), s.y2(), clip, out);
+    TraceSegment(s.x1(), s.y1(), s.x2(), s.y2(), canvas, clip, out);
+}
+
+void TraceOutline(const ShapeOverlay& shape, const QRect&, const QRect& clip, Runs& out)
+{
+    TraceOutline(shape, clip, out);
 }
 
 Runs OutlineRuns(const ShapeOverlay& shape, const QRect& clip)
@@ -150,9 +156,11 @@ Runs OutlineRuns(const ShapeOverlay& shape, const QRect& clip)
     return runs;
 }
 
-Runs OutlineRuns(const LineOverlay& line, const QRect& clip)
+Runs OutlineRuns(const LineOverlay& line, const QRect& canvas, const QRect& clip)
 {
     Runs runs;
-    TraceOutline(line, clip, runs);
+    TraceOutline(line, canvas, clip, runs);
     return runs;
 }
+
+Runs OutlineRuns(const LineOverlay& line, const QRect& clip) { return OutlineRuns(line, clip, clip); }

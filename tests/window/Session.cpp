@@ -216,6 +216,8 @@ bool Session::Activate()
 
 bool Session::ClickCanvas(QPoint p) { return Did(xdo_.Click(ToScreen(p))) && Rest(); }
 
+bool Session::Hover(QPoint p) { return Did(xdo_.Move(ToScreen(p))); }
+
 bool Session::Stroke(const QList<QPoint>& path, QRgb colour)
 {
     if (path.isEmpty() || !Press({path.first()}))

@@ -63,6 +63,8 @@ public:
     // it lost it.
     bool Keys(const QString& keys);
     bool ClickCanvas(QPoint p);
+    // The pointer moved to rest at a point of the window, no button held.
+    bool Hover(QPoint p);
     // A drag with the left button along a path, waiting at each corner until the screen shows
     // it in the stroke's colour: Qt merges pointer moves that queue up, and a merged corner
     // would be cut short.

@@ -499,6 +499,71 @@ private slots:
         QTRY_COMPARE(atspi_->Description(canvas->node), QStringLiteral("x 111, y 230, red 0, green 128, blue 255"));
     }
 
+    // The zoom keys, a stroke drawn zoomed that shows under the pointer's path and is a third
+    // of its length on the canvas, saved, and back at 1:1 where it was drawn.
+    void zoomKeysAndDrawingZoomed()
+    {
+        // What the canvas holds before, to tell the stroke from what earlier steps drew.
+        const QString name = dir_.filePath("unzoomed.bmp");
+        QVERIFY2(session_->SaveAs(name), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(name + " - 640x480"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForDialogToClose(), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForFocus(), qPrintable(session_->error()));
+        const QImage before = QImage(name, "bmp").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(before.size(), Map::Canvas);
+        QVERIFY2(session_->Hover({100, 100}), qPrintable(session_->error()));
+        QVERIFY2(session_->Keys("ctrl+plus"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(name + " - 640x480 - 200%"), qPrintable(session_->error()));
+        QVERIFY2(session_->Keys("ctrl+equal"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(name + " - 640x480 - 300%"), qPrintable(session_->error()));
+        if (bus_->running()) {
+            QString why;
+            QVERIFY2(StartScreenReader(why), qPrintable(why));
+            const QList<Atspi::Entry> tree = atspi_->Walk(app_);
+            const Atspi::Entry* canvas = Atspi::Find(tree, "canvas", "Canvas");
+            QVERIFY(canvas);
+            QVERIFY2(atspi_->Description(canvas->node).endsWith(QStringLiteral(", zoom 300%")),
+                     qPrintable(atspi_->Description(canvas->node)));
+        }
+        // Right 120 window pixels, then down 60: 40 and 20 canvas pixels.
+        const QList<QPoint> path{{41, 62}, {161, 62}, {161, 122}};
+        QVERIFY2(session_->Keys("d"), qPrintable(session_->error()));
+        QVERIFY2(session_->Stroke(path, Red), qPrintable(session_->error()));
+        QString m = session_->WaitForScreen({{{101, 62}, Red}, {{161, 92}, Red}});
+        QVERIFY2(m.isEmpty(), qPrintable("zoomed: " + m));
+
+        const QString saved = dir_.filePath("zoomed.bmp");
+        QVERIFY2(session_->SaveAs(saved), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(saved + " - 640x480 - 300%"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForDialogToClose(), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForFocus(), qPrintable(session_->error()));
+        const QImage picture = QImage(saved, "bmp").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(picture.size(), Map::Canvas);
+        // The stroke is what changed since the picture saved before it, all of it red.
+        QRect red;
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != before.pixel(x, y)) {
+                    QCOMPARE(picture.pixel(x, y) & 0xFFFFFF, Red);
+                    red |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+        QCOMPARE(red.size(), QSize(41, 21));
+        QCOMPARE(count, 41 + 20);
+        const auto was = [&before](QPoint p) { return before.pixel(p) & 0xFFFFFF; };
+        const QList<Probe> drawn{{red.topLeft(), Red},   {red.topRight(), Red},
+                                 {red.bottomRight(), Red}, {red.center(), was(red.center())},
+                                 {red.bottomLeft(), was(red.bottomLeft())}};
+        m = Mismatch(Sampler(picture), drawn);
+        QVERIFY2(m.isEmpty(), qPrintable("saved: " + m));
+
+        QVERIFY2(session_->Keys("ctrl+0"), qPrintable(session_->error()));
+        QVERIFY2(session_->WaitForTitle(saved + " - 640x480"), qPrintable(session_->error()));
+        m = session_->WaitForScreen(drawn);
+        QVERIFY2(m.isEmpty(), qPrintable("back at 1:1: " + m));
+    }
+
     // As a window manager's close button and Alt+F4 ask, with a screen reader listening where
     // there is a session bus.
     void aCloseRequestEndsTheProgram()
