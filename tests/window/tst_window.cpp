@@ -571,7 +571,8 @@ private slots:
         QString why;
         QVERIFY2(!bus_->running() || StartScreenReader(why), qPrintable(why));
         // Qt's accessibility bridge holds each key until the registry has heard it (at most
-        // 100 ms), and leaks a key still held at the end: the keys above are let through first.
+        // 100 ms once its reply is read, later on a loaded machine), and leaks a key still held
+        // at the end: the keys above are let through first.
         QTest::qWait(KeysHeldMs);
         QVERIFY2(session_->Close(CloseTimeoutMs), qPrintable(session_->error()));
     }
@@ -628,7 +629,7 @@ private:
     // A close takes a fraction of this; an ignored one never ends.
     static constexpr int CloseTimeoutMs = 5'000;
     static constexpr int CloseRuns = 5;
-    static constexpr int KeysHeldMs = 500;
+    static constexpr int KeysHeldMs = 1'500;
 
     // The program as a screen reader finds it, once there is a session bus; false, with the
     // reason in `why`, when it cannot be found.
