@@ -238,6 +238,7 @@ void GrowStepByStep(benchmark::State& state)
 {
     for (auto _ : state) {
         Surface canvas(QSize(640, 480));
+        (void)canvas.Buffer(); // drawn on: its pixels are laid down, as after the first stroke
         const auto start = Clock::now();
         QSize size(640, 480);
         while (size != Large) {
@@ -253,6 +254,7 @@ void GrowAtOnce(benchmark::State& state)
 {
     for (auto _ : state) {
         Surface canvas(QSize(640, 480));
+        (void)canvas.Buffer();
         const auto start = Clock::now();
         canvas.Resize(Large);
         state.SetIterationTime(Since(start));
