@@ -239,6 +239,7 @@ void GrowStepByStep(benchmark::State& state)
     for (auto _ : state) {
         Surface canvas(QSize(640, 480));
         (void)canvas.Buffer(); // drawn on: its pixels are laid down, as after the first stroke
+        malloc_trim(0); // memory the last lap freed goes back, so that no lap starts warm
         const auto start = Clock::now();
         QSize size(640, 480);
         while (size != Large) {
@@ -255,6 +256,7 @@ void GrowAtOnce(benchmark::State& state)
     for (auto _ : state) {
         Surface canvas(QSize(640, 480));
         (void)canvas.Buffer();
+        malloc_trim(0);
         const auto start = Clock::now();
         canvas.Resize(Large);
         state.SetIterationTime(Since(start));
