@@ -18,5 +18,7 @@ void Form1::ConnectKeyboardPointer()
         ToolContext ctx = Tools();
         ShapeWithdraw(ctx);
     });
+    // Zoomed, the view follows it wherever the keys take it.
+    connect(&keys, &KeyboardPointer::Reached, this, &Form1::ShowPixel);
     connect(&keys, &KeyboardPointer::Described, canvas, [canvas] { AnnounceDescription(canvas); });
 }

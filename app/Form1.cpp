@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/CanvasAccessible.h"
 #include "app/Keeper.h"
 #include "core/NativePath.h"
 
@@ -29,6 +30,7 @@ Form1::Form1(DialogHost& dialogs, QWidget* parent)
 {
     setObjectName("Form1");
     setWindowTitle("Form1");
+    InstallCanvasAccessible();
     CreateControls();
     CreateShortcuts();
     setAcceptDrops(true);

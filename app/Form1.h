@@ -81,8 +81,10 @@ public:
     void Redo();
     // Opens a picture file as Load does with it, for a file dropped on the window.
     void OpenDropped(const QString& path);
-    // The zoom keys: one level up or down, or back to 1:1 (steps 0), about the pointer when it
-    // is over the canvas, else about the middle of what is shown.
+    // The zoom keys: one level up or down, or back to 1:1 (steps 0), about the keyboard pointer
+    // while it shows and the mouse has not moved since its keys were used, else about the mouse
+    // pointer when it is over the canvas, else about the middle of what is shown. The view then
+    // keeps the keyboard pointer in sight.
     void ZoomKey(int steps);
     // The level the canvas is shown at.
     int Zoom() const;
@@ -143,6 +145,9 @@ private:
     // Moves the view by whole logical pixels, or to a scroll bar's place.
     void ScrollBy(QPoint delta);
     void ScrollBarMoved();
+    // Scrolls the zoomed view as little as brings a canvas pixel's whole block into it, with a
+    // margin round it where the view has room.
+    void ShowPixel(QPoint pixel);
     // Lays a kept drawing on the canvas as an Open does, at the canvas size it had. False with
     // `damage` saying why when the copy cannot be read; false with it empty, and the slot left
     // for the next start, when it could not be laid on the canvas.

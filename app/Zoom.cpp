@@ -2,12 +2,14 @@
 
 #include "panel/Accessible.h"
 #include "view/Canvas.h"
+#include "view/PointerMark.h"
 #include "view/ScrollBar.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QStyle>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -15,6 +17,22 @@ namespace {
 
 // What a line of the wheel scrolls, as in Qt's scroll areas, in logical pixels.
 constexpr int LineStep = 20;
+
+// How far past the keyboard pointer's pixel the view keeps in sight, where it has room: the
+// cross round that pixel reaches as far.
+constexpr int FollowMargin = PointerMark::Reach;
+
+// How far to scroll along one axis so that the span [from, to] lies within [0, size), with up
+// to `margin` to spare on each side: as little as can be, nothing when it already does.
+int ScrollToShow(int from, int to, int size, int margin)
+{
+    margin = std::clamp((size - (to - from + 1)) / 2, 0, margin);
+    if (to + margin >= size)
+        return to + margin - (size - 1);
+    if (from - margin < 0)
+        return from - margin;
+    return 0;
+}
 
 // Holds back a scroll bar's wheel while a button is held on the canvas: the pointer may wander
 // onto the bar mid-stroke, and the view must not move under the stroke.
@@ -63,9 +81,16 @@ void Form1::ZoomKey(int steps)
                                                canvas.devicePixelRatioF())
                         & canvas.rect();
     const QPoint pointer = canvas.mapFromGlobal(QCursor::pos());
-    const QPointF about = canvas.underMouse() && shown.contains(pointer) ? QPointF(pointer)
-                                                                         : QRectF(shown).center();
+    const KeyboardPointer& keys = canvas.Keys();
+    const QPointF keyboard
+        = QRectF(canvas.View().ToWidget(QRect(keys.Position(), QSize(1, 1)), canvas.devicePixelRatioF()))
+              .center();
+    const QPointF about = keys.Latest() && QRectF(shown).contains(keyboard) ? keyboard
+                          : canvas.underMouse() && shown.contains(pointer) ? QPointF(pointer)
+                                                                           : QRectF(shown).center();
     ZoomTo(steps == 0 ? 1 : ZoomStep(Zoom(), steps), about);
+    if (keys.Latest())
+        ShowPixel(keys.Position());
 }
 
 void Form1::ZoomTo(int level, QPointF about)
@@ -118,6 +143,21 @@ void Form1::ScrollBy(QPoint delta)
     // The bars keep their values within the canvas, and move the view.
     ui_.HScroll1->setValue(ui_.HScroll1->value() + delta.x());
     ui_.VScroll1->setValue(ui_.VScroll1->value() + delta.y());
+}
+
+void Form1::ShowPixel(QPoint pixel)
+{
+    const Canvas& canvas = *ui_.Picture1;
+    // The view moves by whole logical pixels and the blocks by whole device pixels: a second
+    // look mends what rounding left short.
+    for (int look = 0; look < 2 && Zoom() != 1; ++look) {
+        const QRect block = canvas.View().ToWidget(QRect(pixel, QSize(1, 1)), canvas.devicePixelRatioF());
+        const QPoint by(ScrollToShow(block.left(), block.right(), canvas.width(), FollowMargin),
+                        ScrollToShow(block.top(), block.bottom(), canvas.height(), FollowMargin));
+        if (by.isNull())
+            return;
+        ScrollBy(by);
+    }
 }
 
 void Form1::ScrollBarMoved()

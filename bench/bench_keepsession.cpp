@@ -2,6 +2,7 @@
 // drawing stroke after stroke: the program's processor time per move, all its threads counted,
 // while it keeps copies of the drawing, against the same session in the same program with
 // keeping turned off.
+#include "Launch.h"
 #include "ProcessCpu.h"
 #include "Report.h"
 #include "XDriver.h"
@@ -10,14 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -39,11 +38,6 @@ constexpr auto Lift = 200ms;
 // Long enough after the last stroke for the copy it is owed to be taken and written.
 constexpr auto Tail = 3500ms;
 
-struct Program {
-    pid_t pid = -1;
-    unsigned long window = 0;
-};
-
 struct Session {
     XDriver x;
     Program keeping, notKeeping;
@@ -60,27 +54,7 @@ std::optional<Program> Start(XDriver& x, const std::vector<std::string>& variabl
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string name = DAUB_PROGRAM;
-    char* argv[] = {name.data(), nullptr};
-    Program p;
-    const int failed = posix_spawn(&p.pid, name.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed)
-        return std::nullopt;
-    const auto window = x.WindowOf(p.pid, 20000);
-    if (!window) {
-        kill(p.pid, SIGKILL);
-        waitpid(p.pid, nullptr, 0);
-        return std::nullopt;
-    }
-    p.window = *window;
-    x.Place(p.window, Frame);
-    WaitUntilIdle(p.pid, 200ms, 10s);
-    return p;
+    return Launch(x, DAUB_PROGRAM, envp.data(), Frame);
 }
 
 void Stop(const Program& p)

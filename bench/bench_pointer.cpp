@@ -1,6 +1,7 @@
 // The program in a real window on an X server, driven by a 1 kHz pointer through XTest: the
 // processor time it and the server spend on each move of a drag, and how long after the last
 // move the screen shows it; against a bare Qt window that receives the same moves.
+#include "Launch.h"
 #include "ProcessCpu.h"
 #include "Report.h"
 #include "XDriver.h"
@@ -9,14 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
 #include <thread>
 
@@ -37,11 +36,6 @@ constexpr int LaneRows = 12;
 constexpr int Lanes = 8;
 constexpr unsigned Red = 0xFF0000, Black = 0x000000;
 
-struct Program {
-    pid_t pid = -1;
-    unsigned long window = 0;
-};
-
 struct Session {
     XDriver x;
     pid_t server = -1;
@@ -50,30 +44,7 @@ struct Session {
     int drags = 0;
 };
 
-std::optional<Program> Start(XDriver& x, const char* path)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string name = path;
-    char* argv[] = {name.data(), nullptr};
-    Program p;
-    const int failed = posix_spawn(&p.pid, path, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed)
-        return std::nullopt;
-    const auto window = x.WindowOf(p.pid, 20000);
-    if (!window) {
-        kill(p.pid, SIGKILL);
-        waitpid(p.pid, nullptr, 0);
-        return std::nullopt;
-    }
-    p.window = *window;
-    x.Place(p.window, Frame);
-    WaitUntilIdle(p.pid, 200ms, 10s);
-    return p;
-}
+std::optional<Program> Start(XDriver& x, const char* path) { return Launch(x, path, environ, Frame); }
 
 void Stop(const Program& p)
 {

@@ -1,6 +1,5 @@
 #include "panel/Accessible.h"
 
-#include "panel/CanvasAccessible.h"
 #include "panel/MenuAccessible.h"
 #include "panel/PaletteAccessible.h"
 #include "panel/PaletteCells.h"
@@ -9,7 +8,6 @@
 #include "panel/SampleLine.h"
 #include "panel/Shape.h"
 #include "panel/ToolButton.h"
-#include "view/Canvas.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -120,8 +118,6 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         return new PaletteAccessible(static_cast<Palette*>(w));
     if (className == QLatin1String("PressArea"))
         return new Described(w, {QAccessible::Button, nullptr, Activate});
-    if (className == QLatin1String("Canvas"))
-        return new CanvasAccessible(static_cast<Canvas*>(w));
     if (className == QLatin1String("Toolbar"))
         return new Described(w, {QAccessible::ToolBar});
     if (className == QLatin1String("Shape"))

@@ -1,5 +1,5 @@
 #include "KeyFixture.h"
-#include "panel/CanvasAccessible.h"
+#include "app/CanvasAccessible.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -63,11 +63,20 @@ bool KeyboardPointer::eventFilter(QObject*, QEvent* event)
     case QEvent::MouseButtonDblClick:
         MouseOnCanvas(*static_cast<QMouseEvent*>(event));
         break;
+    case QEvent::MouseMove: {
+        // A move made up by the toolkit where the mouse already was is no use of the mouse.
+        const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+        mouseMoved_ = mouseMoved_ || at != mouseAt_;
+        mouseAt_ = at;
+        break;
+    }
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-            || reason == Qt::ShortcutFocusReason)
+            || reason == Qt::ShortcutFocusReason) {
             keyboardInUse_ = true;
+            mouseMoved_ = false;
+        }
         UpdateShown();
         break;
     }
@@ -99,6 +108,7 @@ bool KeyboardPointer::KeyPress(const QKeyEvent& event)
     if (mouseButtons_ != 0)
         return true;
     keyboardInUse_ = true;
+    mouseMoved_ = false;
     UpdateShown();
     const std::int16_t shift = ShiftCode(event.modifiers());
     if (direction)
@@ -114,7 +124,7 @@ bool KeyboardPointer::KeyPress(const QKeyEvent& event)
     } else if (key == Qt::Key_Escape) {
         emit Withdrawn();
         position_ = start_;
-        Place();
+        Follow();
         Release(shift, start_);
     }
     return true;
@@ -144,7 +154,7 @@ void KeyboardPointer::MoveBy(QPoint step, std::int16_t shift)
     position_ = to;
     if (to == from)
         return;
-    Place();
+    Follow();
     emit canvas_.MouseMove(pressed_ ? 1 : 0, shift, float(to.x()), float(to.y()));
     Tell();
 }
@@ -154,6 +164,7 @@ void KeyboardPointer::Press(std::int16_t shift)
     start_ = Position();
     position_ = start_;
     pressed_ = true;
+    Follow();
     // A press of the mouse anywhere lets go of the keyboard's button first.
     QCoreApplication::instance()->installEventFilter(&mouseWatch_);
     emit canvas_.MouseDown(1, shift, float(start_.x()), float(start_.y()));
@@ -172,6 +183,12 @@ void KeyboardPointer::LetGo()
 {
     if (pressed_)
         Release(ShiftCode(QGuiApplication::keyboardModifiers()), Position());
+}
+
+void KeyboardPointer::Follow()
+{
+    emit Reached(Position());
+    Place();
 }
 
 bool KeyboardPointer::MouseWatch::eventFilter(QObject*, QEvent* event)

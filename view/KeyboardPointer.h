@@ -32,6 +32,9 @@ public:
     // Whether the cross and the focus frame show: while the canvas has the keyboard, once a key
     // of its own was pressed or Tab brought the focus, and until the mouse presses on it.
     bool Shown() const { return mark_.Shown(); }
+    // Whether it is the pointer the user moved last: it shows, and the mouse has not moved over
+    // the canvas since its keys were last used.
+    bool Latest() const { return Shown() && !mouseMoved_; }
 
     // Puts the cross back on the pointer's pixel, through the canvas's view as it is now.
     void Place();
@@ -46,6 +49,9 @@ signals:
     // The pointer moved, or pressed or let go where it is: at once after a quiet spell, else
     // at most once a TellPeriodMs, the latest last.
     void Described();
+    // The pointer went to a pixel, or pressed there: the window brings it into view, before the
+    // move or press reaches the canvas's handlers.
+    void Reached(QPoint pixel);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +75,8 @@ private:
     // Lets go where the pointer is, as Space would, when something else takes the keyboard or
     // the mouse presses.
     void LetGo();
+    // Brings the pointer's pixel into view, and the cross onto it.
+    void Follow();
     void UpdateShown();
     void Tell();
     void TellPeriodEnded();
@@ -78,6 +86,8 @@ private:
     QPoint start_;                    // where the keyboard's button went down
     bool pressed_ = false;
     bool keyboardInUse_ = false;
+    bool mouseMoved_ = false; // over the canvas since the keys were last used
+    QPointF mouseAt_;          // where the mouse last moved over the canvas
     std::int16_t mouseButtons_ = 0; // held on the canvas
     PointerMark mark_;
     MouseWatch mouseWatch_{*this};

@@ -1,9 +1,32 @@
-#include "panel/CanvasAccessible.h"
+#include "app/CanvasAccessible.h"
 
 #include "panel/PaletteCells.h"
 #include "view/Canvas.h"
 
+#include <QAccessible>
+
 #include <cmath>
+
+namespace {
+
+QAccessibleInterface* CanvasFactory(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("Canvas"))
+        return nullptr;
+    auto* canvas = qobject_cast<Canvas*>(object);
+    return canvas ? new CanvasAccessible(canvas) : nullptr;
+}
+
+} // namespace
+
+void InstallCanvasAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(CanvasFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 CanvasAccessible::CanvasAccessible(Canvas* canvas) : QAccessibleWidget(canvas, QAccessible::Canvas) {}
 
