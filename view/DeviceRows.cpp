@@ -22,18 +22,27 @@ bool Whole(qreal v) { return v == std::floor(v) && std::abs(v) < (1 << 24); }
 // these, are what the cache is wanted for, and a write that need not read first is quicker.
 constexpr qsizetype StreamedPixels = 64 * 1024;
 
-// A row copied to `to` with stores that go round the cache.
+// A row copied to `to` with stores that go round the cache, a cache line at a time. A line
+// that such stores write only in part is read back from memory to be completed: the row's
+// lines cut by its ends are written through the cache.
 void Stream(QRgb* to, const QRgb* from, std::size_t count)
 {
 #if defined(__SSE2__)
-    std::size_t i = 0;
-    for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i)
-        to[i] = from[i];
-    for (; i + 4 <= count; i += 4)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-    for (; i < count; ++i)
-        to[i] = from[i];
+    constexpr std::size_t Line = 64 / sizeof(QRgb);
+    const std::size_t misaligned = (reinterpret_cast<std::uintptr_t>(to) / sizeof(QRgb)) % Line;
+    std::size_t i = std::min(count, (Line - misaligned) % Line);
+    std::memcpy(to, from, i * sizeof(QRgb));
+    for (; i + Line <= count; i += Line) {
+        const auto* f = reinterpret_cast<const __m128i*>(from + i);
+        const __m128i a = _mm_loadu_si128(f), b = _mm_loadu_si128(f + 1), c = _mm_loadu_si128(f + 2),
+                      d = _mm_loadu_si128(f + 3);
+        auto* t = reinterpret_cast<__m128i*>(to + i);
+        _mm_stream_si128(t, a);
+        _mm_stream_si128(t + 1, b);
+        _mm_stream_si128(t + 2, c);
+        _mm_stream_si128(t + 3, d);
+    }
+    std::memcpy(to + i, from + i, (count - i) * sizeof(QRgb));
 #else
     std::memcpy(to, from, count * sizeof(QRgb));
 #endif

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The colours in a cache line.
+constexpr std::size_t LineColours = 64 / sizeof(QRgb);
+
 // Each colour across `Side` device pixels, the side known to the compiler.
 template <int Side>
 void Spread(const QRgb* colours, std::size_t count, QRgb* out)
@@ -156,13 +159,8 @@ void Magnified::PaintDevice(DeviceRows& rows, const QRect& d, const QImage& imag
         const int end = blocks.Row(j + 1), last = std::min(end, inner.bottom() + 1);
         // The block's row is made once, in the cache, and copied to each of its device rows.
         QRgb* first = row_.data();
-        // The next row's pixels are fetched from memory while this one is written.
-        if (j < j1) {
-            const auto* next = reinterpret_cast<const char*>(image.constScanLine(j + 1) + 4 * k0);
-            for (std::size_t b = 0; b < 4 * spans_.size(); b += 64)
-                __builtin_prefetch(next + b);
-        }
-        Expand(Compose(image, j, k0, layers), first, blocks.WholeSide(), grid);
+        const QRgb* next = j < j1 ? reinterpret_cast<const QRgb*>(image.constScanLine(j + 1)) + k0 : nullptr;
+        Expand(Compose(image, j, k0, layers), next, first, blocks.WholeSide(), grid);
         const bool edgeShows = grid && end - 1 <= inner.bottom();
         if (edgeShows) {
             // The grid's row: every pixel of the canvas flipped, those on the grid's columns
@@ -181,19 +179,32 @@ void Magnified::PaintDevice(DeviceRows& rows, const QRect& d, const QImage& imag
     rows.End();
 }
 
-void Magnified::Expand(const QRgb* colours, QRgb* row, int side, bool grid) const
+void Magnified::Expand(const QRgb* colours, const QRgb* next, QRgb* row, int side, bool grid) const
 {
     const std::size_t count = spans_.size();
     const auto fill = [&](std::size_t k) { std::fill(row + spans_[k].from, row + spans_[k].to, colours[k]); };
+    // The next row is fetched a cache line at a time as this one is spread, to arrive while its
+    // device rows are written: fetched all at once, it would hold this row up.
+    const auto fetch = [next](std::size_t k) {
+        if (next)
+            __builtin_prefetch(next + k);
+    };
     // The first and last blocks may be cut by the rectangle; those between are whole.
     if (side > 0 && count > 2) {
         fill(0);
-        Blocks(colours + 1, count - 2, side, row + spans_[1].from);
+        for (std::size_t k = 1; k < count - 1; k += LineColours) {
+            fetch(k - 1);
+            Blocks(colours + k, std::min(LineColours, count - 1 - k), side, row + spans_[k].from);
+        }
         fill(count - 1);
     } else {
-        for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k % LineColours == 0)
+                fetch(k);
             fill(k);
+        }
     }
+    fetch(count - 1);
     if (grid)
         for (const Span& s : spans_)
             if (s.edge)

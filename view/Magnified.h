@@ -36,8 +36,9 @@ private:
                      const DeviceBlocks& blocks, bool grid,
                      std::initializer_list<OverlayPaint::Layer> layers, QRgb background);
     // The canvas row's colours across its device columns, blocks of `side` device pixels when
-    // that is whole (else 0), each block's last column in the grid's colour when asked.
-    void Expand(const QRgb* colours, QRgb* row, int side, bool grid) const;
+    // that is whole (else 0), each block's last column in the grid's colour when asked; the
+    // next row's colours, when there is one, are fetched from memory meanwhile.
+    void Expand(const QRgb* colours, const QRgb* next, QRgb* row, int side, bool grid) const;
     // Canvas row j's colours from column k0 on: the image's, the overlays' pixels on top.
     const QRgb* Compose(const QImage& image, int j, int k0,
                         std::initializer_list<OverlayPaint::Layer> layers);
