@@ -5,12 +5,12 @@
 //   keep_close durable  the limit: writes as many bytes as the kept copy of that canvas with
 //                       fwrite to a new file beside it, fsyncs it and renames it over the last
 #include "Answers.h"
+#include "Showing.h"
 #include "app/Form1.h"
 #include "files/StateFolder.h"
 #include "files/keep/KeptFile.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <chrono>
@@ -55,14 +55,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Answers dialogs;
     Form1 form(dialogs);
-    form.Form_Load(QString());
-    form.show();
-    form.resize(Large + QSize(54, 0));
-    QElapsedTimer waited;
-    waited.start();
-    while (form.document().surface().Size() != Large && waited.elapsed() < 5000)
-        QCoreApplication::processEvents();
-    if (form.document().surface().Size() != Large)
+    if (!ShowWithCanvas(form, Large))
         return 1;
     form.Toolbar1_ButtonClick(Tools::ButtonOf(Tools::Draw));
     form.pt_Click(8);

@@ -1,4 +1,5 @@
 #include "Answers.h"
+#include "Showing.h"
 #include "Report.h"
 #include "app/Form1.h"
 #include "panel/Toolbar.h"
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
 #include <QMimeData>
@@ -62,14 +62,7 @@ struct Window {
 
     bool Ready(benchmark::State& state)
     {
-        form.Form_Load(QString());
-        form.show();
-        form.resize(Large + QSize(54, 0));
-        QElapsedTimer waited;
-        waited.start();
-        while (form.document().surface().Size() != Large && waited.elapsed() < 5000)
-            QCoreApplication::processEvents();
-        if (form.document().surface().Size() != Large) {
+        if (!ShowWithCanvas(form, Large)) {
             state.SkipWithError("the canvas did not take the size asked for");
             return false;
         }

@@ -1,4 +1,5 @@
 #include "Answers.h"
+#include "Showing.h"
 #include "Report.h"
 #include "app/Form1.h"
 #include "core/Document.h"
@@ -10,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -64,15 +64,7 @@ void DrawStep(benchmark::State& state, bool recording)
 {
     Answers dialogs;
     Form1 form(dialogs);
-    form.Form_Load(QString());
-    form.show();
-    form.resize(Large + QSize(54, 0));
-    Canvas& canvas = *form.ui().Picture1;
-    QElapsedTimer waited;
-    waited.start();
-    while (canvas.surface().Size() != Large && waited.elapsed() < 5000)
-        QCoreApplication::processEvents();
-    if (canvas.surface().Size() != Large) {
+    if (!ShowWithCanvas(form, Large)) {
         state.SkipWithError("the canvas did not take the size asked for");
         return;
     }

@@ -2,6 +2,7 @@
 // the writer's thread, and what a close with an unsaved canvas costs until the process has ended;
 // each beside what no copy can beat.
 #include "Answers.h"
+#include "Showing.h"
 #include "Report.h"
 #include "app/Form1.h"
 #include "app/Keeper.h"
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -50,13 +50,7 @@ struct Window {
             qputenv("DAUB_KEEP", "off");
         form = std::make_unique<Form1>(dialogs);
         qunsetenv("DAUB_KEEP");
-        form->Form_Load(QString());
-        form->show();
-        form->resize(Large + QSize(54, 0));
-        QElapsedTimer waited;
-        waited.start();
-        while (form->document().surface().Size() != Large && waited.elapsed() < 5000)
-            QCoreApplication::processEvents();
+        ShowWithCanvas(*form, Large);
         form->keeper().SetDelay(std::chrono::hours(1));
         form->Toolbar1_ButtonClick(Tools::ButtonOf(Tools::Draw));
     }
