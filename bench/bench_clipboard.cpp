@@ -1,6 +1,6 @@
 #include "Answers.h"
-#include "Showing.h"
 #include "Report.h"
+#include "Showing.h"
 #include "app/Form1.h"
 #include "panel/Toolbar.h"
 #include "view/Canvas.h"

@@ -1,6 +1,6 @@
 #include "Answers.h"
-#include "Showing.h"
 #include "Report.h"
+#include "Showing.h"
 #include "app/Form1.h"
 #include "core/Document.h"
 #include "core/History.h"

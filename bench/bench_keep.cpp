@@ -2,8 +2,9 @@
 // the writer's thread, and what a close with an unsaved canvas costs until the process has ended;
 // each beside what no copy can beat.
 #include "Answers.h"
-#include "Showing.h"
+#include "ChildOutput.h"
 #include "Report.h"
+#include "Showing.h"
 #include "app/Form1.h"
 #include "app/Keeper.h"
 #include "view/Canvas.h"
@@ -23,13 +24,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -198,31 +196,16 @@ void Durable(benchmark::State& state, std::size_t bytes)
 void CloseToEnd(benchmark::State& state, const char* mode)
 {
     for (auto _ : state) {
-        int out[2];
-        if (pipe(out) != 0)
-            return state.SkipWithError("no pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string name = DAUB_KEEP_CLOSE, argument = mode ? mode : "";
-        char* argv[] = {name.data(), mode ? argument.data() : nullptr, nullptr};
-        pid_t pid = 0;
-        const int failed = posix_spawn(&pid, name.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        char text[128] = {};
-        pollfd wait{out[0], POLLIN, 0};
-        const bool said = !failed && poll(&wait, 1, 60000) > 0 && read(out[0], text, sizeof text - 1) > 0;
-        close(out[0]);
-        int status = 0;
-        if (!failed)
-            waitpid(pid, &status, 0);
-        const auto ended = Clock::now();
+        std::vector<std::string> argv{DAUB_KEEP_CLOSE};
+        if (mode)
+            argv.emplace_back(mode);
+        const ChildOutput child = RunChild(argv, 60000);
         long long closing = 0;
-        if (!said || std::sscanf(text, "closing %lld", &closing) != 1 || !WIFEXITED(status) || WEXITSTATUS(status))
+        if (!child.spoke || std::sscanf(child.text.c_str(), "closing %lld", &closing) != 1
+            || !WIFEXITED(child.status) || WEXITSTATUS(child.status))
             return state.SkipWithError("the window did not close as asked");
-        state.SetIterationTime(double(std::chrono::nanoseconds(ended.time_since_epoch()).count() - closing) * 1e-9);
+        const auto ended = std::chrono::nanoseconds(child.ended.time_since_epoch()).count();
+        state.SetIterationTime(double(ended - closing) * 1e-9);
     }
 }
 

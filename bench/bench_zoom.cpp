@@ -2,6 +2,7 @@
 // frame painted, against one full repaint of the same window at 1:1; and the memory a process
 // holds once zoomed 32 times, against the same process kept at 1:1.
 #include "Answers.h"
+#include "ChildOutput.h"
 #include "Report.h"
 #include "app/Form1.h"
 #include "view/Canvas.h"
@@ -12,16 +13,12 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 
-extern char** environ;
 
 namespace {
 
@@ -147,27 +144,9 @@ void Memory(benchmark::State& state, int level)
 {
     const std::string self = "/proc/self/exe", option = "--memory-at=" + std::to_string(level);
     for (auto _ : state) {
-        int out[2];
-        if (pipe(out) != 0)
-            return state.SkipWithError("no pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string path = self, arg = option;
-        char* argv[] = {path.data(), arg.data(), nullptr};
-        pid_t pid = 0;
-        const int failed = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        char text[64] = {};
-        const ssize_t got = failed ? -1 : read(out[0], text, sizeof text - 1);
-        close(out[0]);
-        int status = 0;
-        if (!failed)
-            waitpid(pid, &status, 0);
+        const ChildOutput child = RunChild({self, option}, 60000);
         long resident = 0, peak = 0;
-        if (got <= 0 || std::sscanf(text, "%ld %ld", &resident, &peak) != 2 || status != 0)
+        if (!child.spoke || std::sscanf(child.text.c_str(), "%ld %ld", &resident, &peak) != 2 || child.status != 0)
             return state.SkipWithError("the measuring process failed");
         state.SetIterationTime(1e-3);
         state.counters["resident"] = double(resident) * 1024;
