@@ -19,6 +19,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("daub"));
     QtDialogHost dialogs;
     Form1 form(dialogs);
+    const KeepAtExit keepAtExit([&form] { form.KeepBeforeEnd(); });
     form.Form_Load(Form1::CommandLineText(arguments));
     form.show();
     // A window just started takes the keyboard, with a window manager or without one.

@@ -5,9 +5,12 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace {
 
@@ -23,7 +26,30 @@ void Note(int)
     errno = saved;
 }
 
+// An exit handler takes no argument, so the one that runs must be found here.
+KeepAtExit* atExit = nullptr;
+
 } // namespace
+
+KeepAtExit::KeepAtExit(std::function<void()> keep) : keep_(std::move(keep))
+{
+    static const bool registered = std::atexit(Run) == 0;
+    if (registered)
+        atExit = this;
+}
+
+KeepAtExit::~KeepAtExit()
+{
+    if (atExit == this)
+        atExit = nullptr;
+}
+
+void KeepAtExit::Run()
+{
+    // Runs once: what it keeps is written before the process ends, whatever else exits.
+    if (KeepAtExit* const guard = std::exchange(atExit, nullptr))
+        guard->keep_();
+}
 
 void CloseOnSessionEnd(QWidget& window)
 {

@@ -6,3 +6,7 @@
 // message of the WM_PROTOCOLS kind sent to it. False, with the reason in `error`, when it
 // could not be sent.
 bool RequestClose(const QString& display, qulonglong window, QString& error);
+
+// Cuts the window's program off from the display, as xkill does: the server closes its
+// connection. False, with the reason in `error`, when that could not be asked.
+bool CutOff(const QString& display, qulonglong window, QString& error);

@@ -116,6 +116,16 @@ bool Session::Kill()
     return program_.waitForFinished(StepTimeoutMs) || Fail("still running after SIGKILL");
 }
 
+bool Session::CutOff()
+{
+    if (program_.state() == QProcess::NotRunning)
+        return Fail("the program had ended before it was cut off");
+    QString why;
+    if (!::CutOff(options_.display, window_, why))
+        return Fail(why);
+    return program_.waitForFinished(StepTimeoutMs) || Fail("still running, cut off from the display");
+}
+
 bool Session::Terminate(int timeoutMs)
 {
     if (program_.state() == QProcess::NotRunning)

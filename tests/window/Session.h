@@ -39,6 +39,8 @@ public:
     bool Close(int timeoutMs);
     // Ends the program with SIGKILL, as a crash would, and waits until it has ended.
     bool Kill();
+    // Cuts it off from the display as xkill does, and waits until it has ended.
+    bool CutOff();
     // Ends it with SIGTERM, as a session's end does, and waits until it has ended by itself.
     bool Terminate(int timeoutMs);
     // Why the last step failed.

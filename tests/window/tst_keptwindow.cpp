@@ -13,7 +13,7 @@ using namespace Drawing;
 namespace Map = WindowMap;
 
 // A drawing that was never saved outlives its program, in the real window: killed, closed as a
-// window manager asks, or ended by the session, it is offered at the next start and restored
+// window manager asks, ended by the session or cut off from the display, it is offered at the next start and restored
 // to the pixel; discarded, it is gone. The slots run in order, each starting from the last.
 class TestKeptWindow : public QObject {
     Q_OBJECT
@@ -66,6 +66,21 @@ private slots:
         QVERIFY2(m.isEmpty(), qPrintable(m));
         const QImage canvas = session_->CanvasShot();
         QVERIFY2(session_->Terminate(CloseTimeoutMs), qPrintable(session_->error()));
+        RestoreInANewRun(canvas);
+    }
+
+    void aDrawingCutOffFromTheDisplayComesBack()
+    {
+        // Cut off with the button still held, moments after the stroke began: what it drew
+        // so far is kept with the rest.
+        QVERIFY2(session_->Choose(Map::Draw), qPrintable(session_->error()));
+        QVERIFY2(session_->Press(UndoneStroke.path), qPrintable(session_->error()));
+        QString m = session_->WaitForScreen({{UndoneStroke.path[1], Black}});
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        const QImage canvas = session_->CanvasShot();
+        const bool cut = session_->CutOff();
+        session_->LetGo();
+        QVERIFY2(cut, qPrintable(session_->error()));
         RestoreInANewRun(canvas);
     }
 
