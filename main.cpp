@@ -1,6 +1,7 @@
 #include "app/FirstFrame.h"
 #include "app/Form1.h"
 #include "app/SessionEnd.h"
+#include "app/WindowGone.h"
 #include "panel/icons/AppIcon.h"
 #include "panel/QtDialogHost.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     AfterFirstFrame(form, [&form] {
         QApplication::setWindowIcon(AppIcon());
         CloseOnSessionEnd(form);
+        CloseWhenDestroyed(form);
         QTimer::singleShot(0, &form, &Form1::OfferKeptCopies);
     });
     return app.exec();

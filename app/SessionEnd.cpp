@@ -51,6 +51,16 @@ void KeepAtExit::Run()
         guard->keep_();
 }
 
+void CloseWithDialogs(QWidget& window)
+{
+    // A dialog that is up closes first, as Escape would, so that the window can close.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (!modal->close())
+            break;
+    }
+    window.close();
+}
+
 void CloseOnSessionEnd(QWidget& window)
 {
     if (signalled[0] >= 0 || ::pipe2(signalled, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -60,12 +70,7 @@ void CloseOnSessionEnd(QWidget& window)
         char bytes[16];
         while (::read(signalled[0], bytes, sizeof bytes) > 0) {
         }
-        // A dialog that is up closes first, as Escape would, so that the window can close.
-        while (QWidget* modal = QApplication::activeModalWidget()) {
-            if (!modal->close())
-                break;
-        }
-        window.close();
+        CloseWithDialogs(window);
     });
     struct sigaction action {};
     action.sa_handler = Note;

@@ -47,3 +47,13 @@ bool CutOff(const QString& display, qulonglong window, QString& error)
     XSync(x.get(), False);
     return true;
 }
+
+bool Destroy(const QString& display, qulonglong window, QString& error)
+{
+    const Connection x = Open(display, error);
+    if (!x)
+        return false;
+    XDestroyWindow(x.get(), Window(window));
+    XSync(x.get(), False);
+    return true;
+}

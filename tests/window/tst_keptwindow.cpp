@@ -13,7 +13,7 @@ using namespace Drawing;
 namespace Map = WindowMap;
 
 // A drawing that was never saved outlives its program, in the real window: killed, closed as a
-// window manager asks, ended by the session or cut off from the display, it is offered at the next start and restored
+// window manager asks, ended by the session, cut off from the display or its window destroyed, it is offered at the next start and restored
 // to the pixel; discarded, it is gone. The slots run in order, each starting from the last.
 class TestKeptWindow : public QObject {
     Q_OBJECT
@@ -81,6 +81,18 @@ private slots:
         const bool cut = session_->CutOff();
         session_->LetGo();
         QVERIFY2(cut, qPrintable(session_->error()));
+        RestoreInANewRun(canvas);
+    }
+
+    void aDrawingWhoseWindowWasDestroyedComesBack()
+    {
+        QVERIFY2(session_->Choose(Map::Square), qPrintable(session_->error()));
+        QVERIFY2(session_->Press({Shapes[1].from, Shapes[1].to}) && session_->Release(),
+                 qPrintable(session_->error()));
+        QString m = session_->WaitForScreen(Shapes[1].drawn);
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        const QImage canvas = session_->CanvasShot();
+        QVERIFY2(session_->DestroyWindow(CloseTimeoutMs), qPrintable(session_->error()));
         RestoreInANewRun(canvas);
     }
 
