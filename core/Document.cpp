@@ -46,7 +46,10 @@ Document::Kept Document::EndStep() { return EndStep(std::nullopt); }
 Document::Kept Document::EndStep(std::optional<QString> nameBefore)
 {
     bool lost = false;
-    Changes changes = journal_.TakeStep(surface_.Buffer(), &lost);
+    // Nothing is drawn on a blank surface without laying its pixels down first, so the journal
+    // has nothing of it to finish: laying them down here would only fill memory an Open replaces.
+    Changes changes = surface_.Blank() ? journal_.TakeStep(QImage(), &lost)
+                                       : journal_.TakeStep(surface_.Buffer(), &lost);
     Kept kept = std::exchange(dropped_, Kept());
     // A change that could not be kept cannot be undone, nor can anything before it.
     if (lost) {
