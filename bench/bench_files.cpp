@@ -102,15 +102,19 @@ void Open(benchmark::State& state, QString path)
         commands.Run(OpenCommand, path, state);
 }
 
-// The limit: Qt's reader alone on the same file.
+// The limit: Qt's reader alone on the same file. The picture read is let go untimed, as the
+// one Open reads stays on the canvas: giving its memory back is no part of reading it.
 void Reader(benchmark::State& state, QString path)
 {
     for (auto _ : state) {
         QImageReader reader(path);
-        const QImage image = reader.read();
+        QImage image = reader.read();
         if (image.isNull())
             state.SkipWithError(qPrintable(reader.errorString()));
         benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        image = QImage();
+        state.ResumeTiming();
     }
 }
 
