@@ -46,8 +46,7 @@ Document::Kept Document::EndStep() { return EndStep(std::nullopt); }
 Document::Kept Document::EndStep(std::optional<QString> nameBefore)
 {
     bool lost = false;
-    // Nothing is drawn on a blank surface without laying its pixels down first, so the journal
-    // has nothing of it to finish: laying them down here would only fill memory an Open replaces.
+    // A blank surface holds nothing drawn to finish; laying it down would fill what an Open replaces.
     Changes changes = surface_.Blank() ? journal_.TakeStep(QImage(), &lost)
                                        : journal_.TakeStep(surface_.Buffer(), &lost);
     Kept kept = std::exchange(dropped_, Kept());
