@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 
@@ -73,14 +74,17 @@ private slots:
     {
         // Cut off with the button still held, moments after the stroke began: what it drew
         // so far is kept with the rest.
+        const QList<QPoint>& path = UndoneStroke.path;
         QVERIFY2(session_->Choose(Map::Draw), qPrintable(session_->error()));
-        QVERIFY2(session_->Press(UndoneStroke.path), qPrintable(session_->error()));
-        QString m = session_->WaitForScreen({{UndoneStroke.path[1], Black}});
+        const auto letGo = qScopeGuard([this] { session_->LetGo(); });
+        // One leg at a time, each waited for: moves that queue up merge, cutting a corner.
+        QVERIFY2(session_->Press({path[0]}) && session_->MoveHeld(path[0], path[1]),
+                 qPrintable(session_->error()));
+        QString m = session_->WaitForScreen({{path[1], Black}});
         QVERIFY2(m.isEmpty(), qPrintable(m));
         const QImage canvas = session_->CanvasShot();
-        const bool cut = session_->CutOff();
+        QVERIFY2(session_->CutOff(), qPrintable(session_->error()));
         session_->LetGo();
-        QVERIFY2(cut, qPrintable(session_->error()));
         RestoreInANewRun(canvas);
     }
 
