@@ -38,8 +38,11 @@ public:
     // Keeps the pixels past a new edge; newly uncovered pixels show the background. False, with
     // the surface as it was, when there is no memory for the larger image.
     bool Resize(QSize size);
-    // The most pixels the image may hold beyond the largest size asked for, per side.
-    static constexpr double Room = 1.5;
+    // A growth past this many times what the image holds on a side is a jump to a new size,
+    // which the image takes as asked; a smaller step gets room on both sides.
+    static constexpr double Jump = 1.5;
+    // The room a step gets: the image holds this many times the size asked for, per side.
+    static constexpr double Room = 2.0;
     Colour BackColor() const { return background_; }
     double Scale() const { return scale_; }
 

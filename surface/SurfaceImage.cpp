@@ -28,14 +28,18 @@ QImage NewImage(QSize size)
 
 QRgb* Row(QImage& image, int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); }
 
-int Roomy(int asked, int had)
+// What the image is to hold for a size it does not: a jump past half as much again on a side
+// is a new size and gets what it asks; a smaller step gets room on both sides, so that a window
+// dragged larger a pixel at a time, however it is dragged, copies its image only a few times.
+QSize Roomy(QSize asked, QSize had)
 {
-    if (asked <= had)
-        return had;
-    // A jump past the room is a new size, not a window growing by steps: it gets what it asks.
-    if (asked > had * Surface::Room)
-        return Padded(asked);
-    return Padded(int(std::min(std::ceil(asked * Surface::Room), double(std::numeric_limits<int>::max() / 8))));
+    const bool jump = asked.width() > had.width() * Surface::Jump || asked.height() > had.height() * Surface::Jump;
+    const auto side = [jump](int asked, int had) {
+        if (jump)
+            return std::max(asked, had);
+        return std::max(had, int(std::min(std::ceil(asked * Surface::Room), double(std::numeric_limits<int>::max() / 8))));
+    };
+    return {Padded(side(asked.width(), had.width())), side(asked.height(), had.height())};
 }
 
 // Makes the image hold at least `size` pixels, keeping what it shows.
@@ -46,8 +50,7 @@ bool GrowTo(QImage& image, ShownRows& shown, QSize size)
         return true;
     // Room to spare, so that the next steps of a growing window find it; no more than is
     // needed when there is no memory for the room.
-    QImage grown(Roomy(size.width(), had.width()), Roomy(size.height(), had.height()),
-                 QImage::Format_RGB32);
+    QImage grown(Roomy(size, had), QImage::Format_RGB32);
     if (grown.isNull())
         grown = QImage(size.expandedTo(had), QImage::Format_RGB32);
     if (grown.isNull())

@@ -357,9 +357,9 @@ private slots:
         }
         QVERIFY(s.Resize(truth.size()));
         QCOMPARE(s.Image(), truth);
-        // The room to spare stays within half as much again of the largest size asked for.
-        QVERIFY(s.Buffer().width() <= truth.width() * 3 / 2 + 16);
-        QVERIFY(s.Buffer().height() <= truth.height() * 3 / 2 + 16);
+        // The room to spare stays within twice the largest size asked for.
+        QVERIFY(s.Buffer().width() <= truth.width() * 2 + 16);
+        QVERIFY(s.Buffer().height() <= truth.height() * 2);
     }
 
     void aJumpTakesWhatItAsksAStepTakesRoom_data()
@@ -370,10 +370,16 @@ private slots:
         QTest::addColumn<QSize>("most");
         // The window's design size, then its first size: the canvas's start.
         QTest::addRow("jump") << QSize(233, 300) << QSize(640, 480) << QSize(640, 480) << QSize(640, 480);
-        QTest::addRow("a pixel wider") << QSize(640, 480) << QSize(641, 480) << QSize(900, 480)
-                                       << QSize(962, 480);
-        QTest::addRow("a pixel taller") << QSize(640, 480) << QSize(640, 481) << QSize(640, 700)
-                                        << QSize(640, 722);
+        // A window dragged larger is soon dragged further, on either side: both get room.
+        QTest::addRow("a pixel wider") << QSize(640, 480) << QSize(641, 480) << QSize(1282, 960)
+                                       << QSize(1298, 960);
+        QTest::addRow("a pixel taller") << QSize(640, 480) << QSize(640, 481) << QSize(1280, 962)
+                                        << QSize(1296, 962);
+        QTest::addRow("a pixel taller and narrower") << QSize(640, 480) << QSize(600, 481)
+                                                     << QSize(1200, 962) << QSize(1216, 962);
+        // Past half as much again on one side is a new size, on both.
+        QTest::addRow("a jump wider, a pixel taller") << QSize(640, 480) << QSize(1000, 481)
+                                                      << QSize(1000, 481) << QSize(1000, 481);
     }
     void aJumpTakesWhatItAsksAStepTakesRoom()
     {
