@@ -5,6 +5,8 @@
 #include "surface/Changes.h"
 #include "surface/Journal.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -62,7 +64,13 @@ bool GrowTo(QImage& image, ShownRows& shown, QSize size)
         std::memcpy(to + y * grown.bytesPerLine(), from + y * image.bytesPerLine(),
                     std::size_t(shown.Width(y)) * 4);
     shown.Resize(grown.height());
+    const bool freed = image.isDetached();
     image = std::move(grown);
+#ifdef __GLIBC__
+    // malloc would keep the old image's memory when its heap held it: it goes back at once.
+    if (freed)
+        malloc_trim(0);
+#endif
     return true;
 }
 
