@@ -2,6 +2,7 @@
 
 #include "surface/Colour.h"
 #include "surface/Contents.h"
+#include "surface/PagedImage.h"
 #include "surface/TileMarks.h"
 
 #include <QImage>
@@ -42,7 +43,7 @@ public:
     // which the image takes as asked; a smaller step gets room on both sides.
     static constexpr double Jump = 1.5;
     // The room a step gets: the image holds this many times the size asked for, per side.
-    static constexpr double Room = 2.0;
+    static constexpr double Room = 1.5;
     Colour BackColor() const { return background_; }
     double Scale() const { return scale_; }
 
@@ -151,6 +152,7 @@ private:
     mutable QImage image_;
     mutable ShownRows shown_;
     mutable bool blank_ = true;
+    PagedImage paged_; // the pages a growing window's image grows in
     Journal* journal_ = nullptr;
     QSize size_;
     Colour background_;

@@ -32,8 +32,12 @@ QRgb* Row(QImage& image, int y) { return reinterpret_cast<QRgb*>(image.scanLine(
 
 // What the image is to hold for a size it does not: a jump past half as much again on a side
 // is a new size and gets what it asks; a smaller step gets room on both sides, so that a window
-// dragged larger a pixel at a time, however it is dragged, copies its image only a few times.
-QSize Roomy(QSize asked, QSize had)
+// dragged larger a pixel at a time, however it is dragged, grows its image only a few times.
+struct Room {
+    QSize size;
+    bool step;
+};
+Room Roomy(QSize asked, QSize had)
 {
     const bool jump = asked.width() > had.width() * Surface::Jump || asked.height() > had.height() * Surface::Jump;
     const auto side = [jump](int asked, int had) {
@@ -41,18 +45,25 @@ QSize Roomy(QSize asked, QSize had)
             return std::max(asked, had);
         return std::max(had, int(std::min(std::ceil(asked * Surface::Room), double(std::numeric_limits<int>::max() / 8))));
     };
-    return {Padded(side(asked.width(), had.width())), side(asked.height(), had.height())};
+    return {{Padded(side(asked.width(), had.width())), side(asked.height(), had.height())}, !jump};
 }
 
-// Makes the image hold at least `size` pixels, keeping what it shows.
-bool GrowTo(QImage& image, ShownRows& shown, QSize size)
+// Makes the image hold at least `size` pixels, keeping what it shows. Given pages, a step puts
+// the image in pages of its own, where the next steps grow it in place.
+bool GrowTo(QImage& image, ShownRows& shown, QSize size, PagedImage* paged = nullptr)
 {
     const QSize had = image.size();
     if (size.width() <= had.width() && size.height() <= had.height())
         return true;
     // Room to spare, so that the next steps of a growing window find it; no more than is
     // needed when there is no memory for the room.
-    QImage grown(Roomy(size, had), QImage::Format_RGB32);
+    const Room room = Roomy(size, had);
+    paged = room.step ? paged : nullptr;
+    if (paged && paged->Holds(image) && paged->Grow(image, room.size, shown)) {
+        shown.Resize(image.height());
+        return true;
+    }
+    QImage grown = paged ? paged->Make(room.size) : QImage(room.size, QImage::Format_RGB32);
     if (grown.isNull())
         grown = QImage(size.expandedTo(had), QImage::Format_RGB32);
     if (grown.isNull())
@@ -111,7 +122,7 @@ Surface::Surface(QSize size, Colour background, double scale)
 {
 }
 
-bool Surface::Grow(QSize size) { return GrowTo(image_, shown_, size); }
+bool Surface::Grow(QSize size) { return GrowTo(image_, shown_, size, &paged_); }
 
 void Surface::Uncover(QSize size) { shown_.Uncover(image_, size, ToQRgb(background_)); }
 
