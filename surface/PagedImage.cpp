@@ -42,7 +42,9 @@ QImage Wrap(std::unique_ptr<Share> share, QSize size)
     auto* bits = static_cast<uchar*>((*share)->base);
     QImage image(bits, size.width(), size.height(), qsizetype(size.width()) * 4, QImage::Format_RGB32, Release,
                  share.get());
-    if (!image.isNull())
+    if (image.isNull())
+        munmap((*share)->base, (*share)->bytes);
+    else
         share.release();
     return image;
 }

@@ -21,8 +21,8 @@
 // Coordinates are in the surface's scale (units per pixel: 1 for pixels, the twips per pixel
 // for a surface measured in twips) and name pixel centres; each is rounded to a whole pixel,
 // halves to even. Drawing is clipped to Size(); pixels of the image beyond it are kept for
-// when the surface grows again. The image grows with room to spare, so that a window growing
-// step by step does not copy it at every step.
+// when the surface grows again. The image grows with room to spare, and in place, so that a
+// window growing step by step neither copies it at every step nor into fresh memory.
 //
 // A new surface is all background, and its image's pixels are laid down only when something
 // first reads or draws them, so that a blank canvas costs no memory until then.
