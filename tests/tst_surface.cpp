@@ -16,6 +16,19 @@ Surface Blank(int w, int h) { return Surface(QSize(w, h)); }
 // The first thing done with a surface's pixels.
 using Touch = std::function<void(Surface&)>;
 
+// A small picture laid on the surface as one step and undone; false when a step failed.
+bool UndoAPicture(Surface& s, bool paintedOver)
+{
+    Journal journal;
+    s.SetJournal(&journal);
+    const QImage picture = ascii::Image({"rg", "by"});
+    const bool laid = paintedOver ? s.PaintPicture(picture) : s.SetPicture(picture);
+    Changes step = journal.TakeStep(s.Buffer());
+    const bool undone = s.Revert(step);
+    s.SetJournal(nullptr);
+    return laid && undone;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Touch)
@@ -385,12 +398,7 @@ private slots:
         QCOMPARE(held.copy(0, 0, 40, 30), drawn);
         QCOMPARE(s.Image(), truth.copy(QRect(QPoint(), s.Size())));
 
-        Journal journal;
-        s.SetJournal(&journal);
-        QVERIFY(s.SetPicture(ascii::Image({"rg", "by"})));
-        Changes step = journal.TakeStep(s.Buffer());
-        QVERIFY(s.Revert(step));
-        s.SetJournal(nullptr);
+        QVERIFY(UndoAPicture(s, false));
         dragTo(400);
         QCOMPARE(s.Image(), truth.copy(QRect(QPoint(), s.Size())));
     }
@@ -454,25 +462,12 @@ private slots:
             QVERIFY(s.Resize(QSize(2, 1)));
             QVERIFY(s.Resize(QSize(6, 4)));
         }) << white;
-        QTest::addRow("a picture, undone") << Touch([](Surface& s) {
-            Journal journal;
-            s.SetJournal(&journal);
-            QVERIFY(s.SetPicture(ascii::Image({"rg", "by"})));
-            Changes step = journal.TakeStep(s.Buffer());
-            QVERIFY(s.Revert(step));
-            s.SetJournal(nullptr);
-        }) << white;
+        QTest::addRow("a picture, undone") << Touch([](Surface& s) { QVERIFY(UndoAPicture(s, false)); }) << white;
         QTest::addRow("a picture painted over")
             << Touch([](Surface& s) { QVERIFY(s.PaintPicture(ascii::Image({"rg", "by"}))); })
             << QStringList{"rg....", "by....", "......", "......"};
-        QTest::addRow("a picture painted over, undone") << Touch([](Surface& s) {
-            Journal journal;
-            s.SetJournal(&journal);
-            QVERIFY(s.PaintPicture(ascii::Image({"rg", "by"})));
-            Changes step = journal.TakeStep(s.Buffer());
-            QVERIFY(s.Revert(step));
-            s.SetJournal(nullptr);
-        }) << white;
+        QTest::addRow("a picture painted over, undone")
+            << Touch([](Surface& s) { QVERIFY(UndoAPicture(s, true)); }) << white;
     }
     void firstTouchFindsTheBackground()
     {

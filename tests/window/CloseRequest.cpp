@@ -16,6 +16,18 @@ Connection Open(const QString& display, QString& error)
     return x;
 }
 
+// Asks the server on a connection of its own, and waits until it has done it.
+template <typename Ask>
+bool AskServer(const QString& display, QString& error, Ask ask)
+{
+    const Connection x = Open(display, error);
+    if (!x)
+        return false;
+    ask(x.get());
+    XSync(x.get(), False);
+    return true;
+}
+
 } // namespace
 
 bool RequestClose(const QString& display, qulonglong window, QString& error)
@@ -40,20 +52,10 @@ bool RequestClose(const QString& display, qulonglong window, QString& error)
 
 bool CutOff(const QString& display, qulonglong window, QString& error)
 {
-    const Connection x = Open(display, error);
-    if (!x)
-        return false;
-    XKillClient(x.get(), XID(window));
-    XSync(x.get(), False);
-    return true;
+    return AskServer(display, error, [window](Display* x) { XKillClient(x, XID(window)); });
 }
 
 bool Destroy(const QString& display, qulonglong window, QString& error)
 {
-    const Connection x = Open(display, error);
-    if (!x)
-        return false;
-    XDestroyWindow(x.get(), Window(window));
-    XSync(x.get(), False);
-    return true;
+    return AskServer(display, error, [window](Display* x) { XDestroyWindow(x, Window(window)); });
 }

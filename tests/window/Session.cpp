@@ -110,16 +110,16 @@ bool Session::Stop()
 
 bool Session::Kill()
 {
-    if (program_.state() == QProcess::NotRunning)
-        return Fail("the program had ended before the kill");
+    if (!Running("the kill"))
+        return false;
     program_.kill();
     return program_.waitForFinished(StepTimeoutMs) || Fail("still running after SIGKILL");
 }
 
 bool Session::CutOff()
 {
-    if (program_.state() == QProcess::NotRunning)
-        return Fail("the program had ended before it was cut off");
+    if (!Running("it was cut off"))
+        return false;
     QString why;
     if (!::CutOff(options_.display, window_, why))
         return Fail(why);
@@ -128,41 +128,43 @@ bool Session::CutOff()
 
 bool Session::DestroyWindow(int timeoutMs)
 {
-    if (program_.state() == QProcess::NotRunning)
-        return Fail("the program had ended before its window was destroyed");
+    if (!Running("its window was destroyed"))
+        return false;
     QString why;
     if (!Destroy(options_.display, window_, why))
         return Fail(why);
-    if (!program_.waitForFinished(timeoutMs))
-        return Fail(QStringLiteral("still running %1 ms after its window was destroyed").arg(timeoutMs));
-    if (program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
-        return Fail(QStringLiteral("ended with status %1 after its window was destroyed").arg(program_.exitCode()));
-    return true;
+    return EndedAfter("its window was destroyed", timeoutMs);
 }
 
 bool Session::Terminate(int timeoutMs)
 {
-    if (program_.state() == QProcess::NotRunning)
-        return Fail("the program had ended before SIGTERM");
+    if (!Running("SIGTERM"))
+        return false;
     program_.terminate();
-    if (!program_.waitForFinished(timeoutMs))
-        return Fail(QStringLiteral("still running %1 ms after SIGTERM").arg(timeoutMs));
-    if (program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
-        return Fail(QStringLiteral("ended with status %1 after SIGTERM").arg(program_.exitCode()));
-    return true;
+    return EndedAfter("SIGTERM", timeoutMs);
 }
 
 bool Session::Close(int timeoutMs)
 {
-    if (program_.state() == QProcess::NotRunning)
-        return Fail("the program had ended before the close request");
+    if (!Running("the close request"))
+        return false;
     QString why;
     if (!RequestClose(options_.display, window_, why))
         return Fail(why);
+    return EndedAfter("the close request", timeoutMs);
+}
+
+bool Session::Running(const QString& before)
+{
+    return program_.state() != QProcess::NotRunning || Fail("the program had ended before " + before);
+}
+
+bool Session::EndedAfter(const QString& what, int timeoutMs)
+{
     if (!program_.waitForFinished(timeoutMs))
-        return Fail(QStringLiteral("still running %1 ms after the close request").arg(timeoutMs));
+        return Fail(QStringLiteral("still running %1 ms after %2").arg(timeoutMs).arg(what));
     if (program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
-        return Fail(QStringLiteral("ended with status %1 after the close request").arg(program_.exitCode()));
+        return Fail(QStringLiteral("ended with status %1 after %2").arg(program_.exitCode()).arg(what));
     return true;
 }
 

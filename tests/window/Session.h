@@ -117,6 +117,10 @@ private:
     qulonglong Dialog();
     bool WaitUntil(const std::function<bool()>& done);
     bool Fail(const QString& why);
+    // False, with the reason, when the program has ended before what comes next.
+    bool Running(const QString& before);
+    // Waits until the program has ended by itself after what was done, with status 0.
+    bool EndedAfter(const QString& what, int timeoutMs);
     bool Did(bool done);
 
     Options options_;
