@@ -85,6 +85,9 @@ std::size_t OddOfTwo(const QRect& a, const QRect& b, QRect* out)
 std::size_t OddColumns(const QRect* a, std::size_t aCount, const QRect* b, std::size_t bCount,
                        QRect* out)
 {
+    // First runs that meet, as when an outline has moved by a pixel or two, tell it at once.
+    if (aCount > 0 && bCount > 0 && a[0].left() <= b[0].right() + 1 && b[0].left() <= a[0].right() + 1)
+        return aCount == 1 && bCount == 1 ? OddOfTwo(a[0], b[0], out) : OddEdges(a, aCount, b, bCount, out);
     std::size_t i = 0, j = 0, count = 0;
     while (i < aCount || j < bCount) {
         const QRect& next = j == bCount || (i < aCount && a[i].left() < b[j].left()) ? a[i++] : b[j++];
