@@ -156,6 +156,10 @@ private slots:
             << QStringList{"#.#.#...", "........", "..###..."}
             << QStringList{"........", ".##..##.", "........"}
             << QStringList{"#.#.#...", ".##..##.", "..###..."};
+        QTest::addRow("one run against another: apart, overlapping, inside, a shared end")
+            << QStringList{"##......", "####....", "######..", "###.....", ".####...", "#...#...", "##..##.."}
+            << QStringList{".....##.", "..####..", "..##....", "#####...", "...##...", "..#...#.", ".##..##."}
+            << QStringList{"##...##.", "##..##..", "##..##..", "...##...", ".##.....", "#.#.#.#.", "#.#.#.#."};
         QTest::addRow("a band split by the other's rows")
             << QStringList{"#......#", "#......#", "#......#", "#......#"}
             << QStringList{"........", "#......#", "##....##", "........"}
@@ -304,7 +308,9 @@ private slots:
     void coverHoldsEveryPixelAndIsARegion()
     {
         std::mt19937 random(77);
-        for (int round = 0; round < 200; ++round) {
+        // Scattered pixels, and short runs drifting down the rows as the sides of outlines do,
+        // now and then meeting or leaving a row out.
+        const auto scattered = [&random] {
             QStringList rows;
             for (int y = 0; y < 30; ++y) {
                 QString row;
@@ -312,6 +318,24 @@ private slots:
                     row += random() % 9 == 0 ? '#' : '.';
                 rows << row;
             }
+            return rows;
+        };
+        const auto drifting = [&random] {
+            int at[3] = {int(random() % 20), 20 + int(random() % 20), 40 + int(random() % 20)};
+            QStringList rows;
+            for (int y = 0; y < 30; ++y) {
+                QString row(60, '.');
+                for (int& x : at) {
+                    x = std::clamp(x + int(random() % 5) - 2, 0, 57);
+                    if (random() % 8 != 0)
+                        row.replace(x, 1 + int(random() % 3), QString(3, '#'));
+                }
+                rows << row.left(60);
+            }
+            return rows;
+        };
+        for (int round = 0; round < 400; ++round) {
+            const QStringList rows = round % 2 == 0 ? scattered() : drifting();
             const Runs runs = RunsOf(rows);
             const QRegion region = Cover(runs);
             QCOMPARE(Outside(Picture(runs, QSize(60, 30)), Picture(region, QSize(60, 30))), 0);

@@ -3,7 +3,6 @@
 #include "surface/Raster.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -16,16 +15,22 @@ public:
     void Add(int top, int bottom, int x0, int x1, int x2 = 1, int x3 = 0)
     {
         QRect runs[2];
-        std::size_t count = 0;
-        for (const auto& [a, b] : {std::pair(x0, x1), std::pair(x2, x3)}) {
-            const int from = std::max(a, left_), to = std::min(b, right_);
-            if (from <= to)
-                runs[count++] = QRect(QPoint(from, top), QPoint(to, bottom));
-        }
+        std::size_t count = Clipped(top, bottom, x0, x1, runs[0]);
+        count += Clipped(top, bottom, x2, x3, runs[count]);
         writer_.Add(top, bottom, runs, count);
     }
 
 private:
+    // The run x0..x1 cut to the columns, into `run`; whether anything is left of it.
+    std::size_t Clipped(int top, int bottom, int x0, int x1, QRect& run) const
+    {
+        const int from = std::max(x0, left_), to = std::min(x1, right_);
+        if (from > to)
+            return 0;
+        run = QRect(QPoint(from, top), QPoint(to, bottom));
+        return 1;
+    }
+
     BandWriter writer_;
     int left_, right_;
 };

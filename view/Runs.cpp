@@ -35,8 +35,8 @@ int EdgeOf(const QRect* runs, std::size_t k)
 // The columns in exactly one of two bands' runs, into `out`, which has room for the runs of
 // both; returns how many. Coverage changes parity at every edge of either, and an edge that
 // both share changes nothing.
-std::size_t OddColumns(const QRect* a, std::size_t aCount, const QRect* b, std::size_t bCount,
-                       QRect* out)
+std::size_t OddEdges(const QRect* a, std::size_t aCount, const QRect* b, std::size_t bCount,
+                     QRect* out)
 {
     constexpr int Past = std::numeric_limits<int>::max();
     const std::size_t aEdges = 2 * aCount, bEdges = 2 * bCount;
@@ -58,6 +58,43 @@ std::size_t OddColumns(const QRect* a, std::size_t aCount, const QRect* b, std::
             start = edge;
         else
             out[count++] = QRect(QPoint(start, 0), QPoint(edge - 1, 0));
+    }
+    return count;
+}
+
+// The same for one run against one that overlaps or touches it: what lies left of the later
+// start, and what lies right of the earlier end, made one where they touch.
+std::size_t OddOfTwo(const QRect& a, const QRect& b, QRect* out)
+{
+    const auto [l0, l1] = std::minmax({a.left(), b.left()});
+    const auto [r0, r1] = std::minmax({a.right(), b.right()});
+    std::size_t count = 0;
+    if (l0 < l1)
+        out[count++] = QRect(QPoint(l0, 0), QPoint(l1 - 1, 0));
+    if (r0 < r1) {
+        if (count > 0 && out[0].right() + 1 == r0 + 1)
+            out[0].setRight(r1);
+        else
+            out[count++] = QRect(QPoint(r0 + 1, 0), QPoint(r1, 0));
+    }
+    return count;
+}
+
+// The same, at once where no run of one touches a run of the other, as when an outline has
+// moved by more than its width: then the odd columns are the runs of both, in order.
+std::size_t OddColumns(const QRect* a, std::size_t aCount, const QRect* b, std::size_t bCount,
+                       QRect* out)
+{
+    // First runs that meet, as when an outline has moved by a pixel or two, tell it at once.
+    if (aCount > 0 && bCount > 0 && a[0].left() <= b[0].right() + 1 && b[0].left() <= a[0].right() + 1)
+        return aCount == 1 && bCount == 1 ? OddOfTwo(a[0], b[0], out) : OddEdges(a, aCount, b, bCount, out);
+    std::size_t i = 0, j = 0, count = 0;
+    while (i < aCount || j < bCount) {
+        const QRect& next = j == bCount || (i < aCount && a[i].left() < b[j].left()) ? a[i++] : b[j++];
+        if (count > 0 && next.left() <= out[count - 1].right() + 1)
+            return aCount == 1 && bCount == 1 ? OddOfTwo(a[0], b[0], out)
+                                              : OddEdges(a, aCount, b, bCount, out);
+        out[count++] = QRect(QPoint(next.left(), 0), QPoint(next.right(), 0));
     }
     return count;
 }

@@ -67,11 +67,14 @@ public:
     };
 
 private:
+    // Rows top..bottom with the spans' columns, to the band or a band after it.
+    void AddBand(int top, int bottom, const std::vector<Span>& spans);
     void Close();
 
     RepaintCosts costs_;
     std::vector<QRect> rects_;
-    std::vector<Span> band_, next_, grown_;
+    std::vector<Span> block_, band_, next_, grown_;
+    int blockTop_ = 0, blockBottom_ = 0; // of the rows gathered before they go to a band
     int top_ = 0, bottom_ = 0;    // of the band
     long long pixels_ = 0, cost_ = 0;
 };
