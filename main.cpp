@@ -1,6 +1,7 @@
 #include "app/FirstFrame.h"
 #include "app/Form1.h"
 #include "app/SessionEnd.h"
+#include "app/WindowGone.h"
 #include "panel/icons/AppIcon.h"
 #include "panel/QtDialogHost.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("daub"));
     QtDialogHost dialogs;
     Form1 form(dialogs);
+    const KeepAtExit keepAtExit([&form] { form.KeepBeforeEnd(); });
     form.Form_Load(Form1::CommandLineText(arguments));
     form.show();
     // A window just started takes the keyboard, with a window manager or without one.
@@ -28,6 +30,7 @@ int main(int argc, char* argv[])
     AfterFirstFrame(form, [&form] {
         QApplication::setWindowIcon(AppIcon());
         CloseOnSessionEnd(form);
+        CloseWhenDestroyed(form);
         QTimer::singleShot(0, &form, &Form1::OfferKeptCopies);
     });
     return app.exec();

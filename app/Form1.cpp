@@ -159,9 +159,14 @@ void Form1::showEvent(QShowEvent* event)
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    KeepBeforeEnd();
+    QWidget::closeEvent(event);
+}
+
+void Form1::KeepBeforeEnd()
+{
     // Nothing asks before closing: what no file holds is kept instead, a stroke still held too.
     if (held_)
         document_.EndStep();
     keeper_->Close();
-    QWidget::closeEvent(event);
 }

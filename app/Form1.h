@@ -90,6 +90,9 @@ public:
     int Zoom() const;
     // Offers back each drawing kept by a window no longer running, once the window is up.
     void OfferKeptCopies();
+    // Ends a stroke still held and keeps what no file holds, as a close does; for a program
+    // about to end without one.
+    void KeepBeforeEnd();
     // The clipboard (Ctrl+C, Ctrl+V) and Export (Ctrl+Shift+S). They do nothing while a mouse
     // button is held on the canvas. Copy puts the canvas on the clipboard; Paste lays a
     // picture from it over the canvas, or opens the one picture file it names.

@@ -5,9 +5,12 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace {
 
@@ -23,7 +26,40 @@ void Note(int)
     errno = saved;
 }
 
+// An exit handler takes no argument, so the one that runs must be found here.
+KeepAtExit* atExit = nullptr;
+
 } // namespace
+
+KeepAtExit::KeepAtExit(std::function<void()> keep) : keep_(std::move(keep))
+{
+    static const bool registered = std::atexit(Run) == 0;
+    if (registered)
+        atExit = this;
+}
+
+KeepAtExit::~KeepAtExit()
+{
+    if (atExit == this)
+        atExit = nullptr;
+}
+
+void KeepAtExit::Run()
+{
+    // Runs once: what it keeps is written before the process ends, whatever else exits.
+    if (KeepAtExit* const guard = std::exchange(atExit, nullptr))
+        guard->keep_();
+}
+
+void CloseWithDialogs(QWidget& window)
+{
+    // A dialog that is up closes first, as Escape would, so that the window can close.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (!modal->close())
+            break;
+    }
+    window.close();
+}
 
 void CloseOnSessionEnd(QWidget& window)
 {
@@ -34,12 +70,7 @@ void CloseOnSessionEnd(QWidget& window)
         char bytes[16];
         while (::read(signalled[0], bytes, sizeof bytes) > 0) {
         }
-        // A dialog that is up closes first, as Escape would, so that the window can close.
-        while (QWidget* modal = QApplication::activeModalWidget()) {
-            if (!modal->close())
-                break;
-        }
-        window.close();
+        CloseWithDialogs(window);
     });
     struct sigaction action {};
     action.sa_handler = Note;

@@ -102,15 +102,29 @@ void Open(benchmark::State& state, QString path)
         commands.Run(OpenCommand, path, state);
 }
 
-// The limit: Qt's reader alone on the same file.
+// The same over a canvas drawn on, whose pixels the step keeps to give back.
+void OpenOverDrawing(benchmark::State& state, QString path)
+{
+    Commands commands;
+    commands.document.surface().Line(0, 0, Side - 1, Side - 1);
+    commands.document.EndStep();
+    for (auto _ : state)
+        commands.Run(OpenCommand, path, state);
+}
+
+// The limit: Qt's reader alone on the same file. The picture read is let go untimed, as the
+// one Open reads stays on the canvas: giving its memory back is no part of reading it.
 void Reader(benchmark::State& state, QString path)
 {
     for (auto _ : state) {
         QImageReader reader(path);
-        const QImage image = reader.read();
+        QImage image = reader.read();
         if (image.isNull())
             state.SkipWithError(qPrintable(reader.errorString()));
         benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        image = QImage();
+        state.ResumeTiming();
     }
 }
 
@@ -131,6 +145,7 @@ int main(int argc, char** argv)
         {"Fwrite", Fwrite, folder.path()},
         {"Durable", Durable, folder.path()},
         {"Open", Open, png},
+        {"OpenOverDrawing", OpenOverDrawing, png},
         {"Reader", Reader, png},
     };
     for (const auto& [name, function, argument] : benchmarks)
@@ -147,6 +162,8 @@ int main(int argc, char** argv)
             {"fwrite alone of the same bytes, not synced", SecondsOf(m, "Fwrite"),
              SecondsOf(m, "Durable"), U::Milliseconds, "printed"},
             {"Open 4096 x 4096 PNG", SecondsOf(m, "Open"), SecondsOf(m, "Reader"), U::Milliseconds, "<= 1.1"},
+            {"Open of the same over a canvas drawn on", SecondsOf(m, "OpenOverDrawing"),
+             SecondsOf(m, "Reader"), U::Milliseconds, "printed"},
         };
     });
 }

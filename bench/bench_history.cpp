@@ -232,6 +232,7 @@ void GrowStepByStep(benchmark::State& state)
         Surface canvas(QSize(640, 480));
         (void)canvas.Buffer(); // drawn on: its pixels are laid down, as after the first stroke
         malloc_trim(0); // memory the last lap freed goes back, so that no lap starts warm
+        const std::size_t resident = Resident();
         const auto start = Clock::now();
         QSize size(640, 480);
         while (size != Large) {
@@ -239,6 +240,8 @@ void GrowStepByStep(benchmark::State& state)
             canvas.Resize(size);
         }
         state.SetIterationTime(Since(start));
+        state.counters["resident"] = double(Resident()) - double(resident);
+        state.counters["image"] = double(canvas.Buffer().sizeInBytes());
     }
 }
 
@@ -249,9 +252,12 @@ void GrowAtOnce(benchmark::State& state)
         Surface canvas(QSize(640, 480));
         (void)canvas.Buffer();
         malloc_trim(0);
+        const std::size_t resident = Resident();
         const auto start = Clock::now();
         canvas.Resize(Large);
         state.SetIterationTime(Since(start));
+        state.counters["resident"] = double(Resident()) - double(resident);
+        state.counters["image"] = double(canvas.Buffer().sizeInBytes());
     }
 }
 
@@ -305,6 +311,10 @@ int main(int argc, char** argv)
              CounterOf(m, "OpensUndoneAfterGrowth", "resident"), budgetAndCanvas, U::MiB, "<= 1"},
             {"Growing the canvas from 640 x 480 to 3840 x 2160 in 1-pixel steps / one resize",
              SecondsOf(m, "GrowStepByStep"), SecondsOf(m, "GrowAtOnce"), U::Milliseconds, "<= 3"},
+            {"Resident memory gained by the same growth / by the one resize", CounterOf(m, "GrowStepByStep", "resident"),
+             CounterOf(m, "GrowAtOnce", "resident"), U::MiB, "printed"},
+            {"The canvas image after the same growth, room included / after the one resize",
+             CounterOf(m, "GrowStepByStep", "image"), CounterOf(m, "GrowAtOnce", "image"), U::MiB, "printed"},
         };
     });
 }

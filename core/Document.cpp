@@ -46,7 +46,9 @@ Document::Kept Document::EndStep() { return EndStep(std::nullopt); }
 Document::Kept Document::EndStep(std::optional<QString> nameBefore)
 {
     bool lost = false;
-    Changes changes = journal_.TakeStep(surface_.Buffer(), &lost);
+    // A blank surface holds nothing drawn to finish; laying it down would fill what an Open replaces.
+    Changes changes = surface_.Blank() ? journal_.TakeStep(QImage(), &lost)
+                                       : journal_.TakeStep(surface_.Buffer(), &lost);
     Kept kept = std::exchange(dropped_, Kept());
     // A change that could not be kept cannot be undone, nor can anything before it.
     if (lost) {

@@ -2,6 +2,7 @@
 
 #include "surface/Colour.h"
 #include "surface/Contents.h"
+#include "surface/PagedImage.h"
 #include "surface/TileMarks.h"
 
 #include <QImage>
@@ -20,8 +21,8 @@
 // Coordinates are in the surface's scale (units per pixel: 1 for pixels, the twips per pixel
 // for a surface measured in twips) and name pixel centres; each is rounded to a whole pixel,
 // halves to even. Drawing is clipped to Size(); pixels of the image beyond it are kept for
-// when the surface grows again. The image grows with room to spare, so that a window growing
-// step by step does not copy it at every step.
+// when the surface grows again. The image grows with room to spare, and in place, so that a
+// window growing step by step neither copies it at every step nor into fresh memory.
 //
 // A new surface is all background, and its image's pixels are laid down only when something
 // first reads or draws them, so that a blank canvas costs no memory until then.
@@ -38,7 +39,10 @@ public:
     // Keeps the pixels past a new edge; newly uncovered pixels show the background. False, with
     // the surface as it was, when there is no memory for the larger image.
     bool Resize(QSize size);
-    // The most pixels the image may hold beyond the largest size asked for, per side.
+    // A growth past this many times what the image holds on a side is a jump to a new size,
+    // which the image takes as asked; a smaller step gets room on both sides.
+    static constexpr double Jump = 1.5;
+    // The room a step gets: the image holds this many times the size asked for, per side.
     static constexpr double Room = 1.5;
     Colour BackColor() const { return background_; }
     double Scale() const { return scale_; }
@@ -148,6 +152,7 @@ private:
     mutable QImage image_;
     mutable ShownRows shown_;
     mutable bool blank_ = true;
+    PagedImage paged_; // the pages a growing window's image grows in
     Journal* journal_ = nullptr;
     QSize size_;
     Colour background_;

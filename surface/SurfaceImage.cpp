@@ -5,6 +5,8 @@
 #include "surface/Changes.h"
 #include "surface/Journal.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,26 +30,40 @@ QImage NewImage(QSize size)
 
 QRgb* Row(QImage& image, int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); }
 
-int Roomy(int asked, int had)
+// What the image is to hold for a size it does not: a jump past half as much again on a side
+// is a new size and gets what it asks; a smaller step gets room on both sides, so that a window
+// dragged larger a pixel at a time, however it is dragged, grows its image only a few times.
+struct Room {
+    QSize size;
+    bool step;
+};
+Room Roomy(QSize asked, QSize had)
 {
-    if (asked <= had)
-        return had;
-    // A jump past the room is a new size, not a window growing by steps: it gets what it asks.
-    if (asked > had * Surface::Room)
-        return Padded(asked);
-    return Padded(int(std::min(std::ceil(asked * Surface::Room), double(std::numeric_limits<int>::max() / 8))));
+    const bool jump = asked.width() > had.width() * Surface::Jump || asked.height() > had.height() * Surface::Jump;
+    const auto side = [jump](int asked, int had) {
+        if (jump)
+            return std::max(asked, had);
+        return std::max(had, int(std::min(std::ceil(asked * Surface::Room), double(std::numeric_limits<int>::max() / 8))));
+    };
+    return {{Padded(side(asked.width(), had.width())), side(asked.height(), had.height())}, !jump};
 }
 
-// Makes the image hold at least `size` pixels, keeping what it shows.
-bool GrowTo(QImage& image, ShownRows& shown, QSize size)
+// Makes the image hold at least `size` pixels, keeping what it shows. Given pages, a step puts
+// the image in pages of its own, where the next steps grow it in place.
+bool GrowTo(QImage& image, ShownRows& shown, QSize size, PagedImage* paged = nullptr)
 {
     const QSize had = image.size();
     if (size.width() <= had.width() && size.height() <= had.height())
         return true;
     // Room to spare, so that the next steps of a growing window find it; no more than is
     // needed when there is no memory for the room.
-    QImage grown(Roomy(size.width(), had.width()), Roomy(size.height(), had.height()),
-                 QImage::Format_RGB32);
+    const Room room = Roomy(size, had);
+    paged = room.step ? paged : nullptr;
+    if (paged && paged->Holds(image) && paged->Grow(image, room.size, shown)) {
+        shown.Resize(image.height());
+        return true;
+    }
+    QImage grown = paged ? paged->Make(room.size) : QImage(room.size, QImage::Format_RGB32);
     if (grown.isNull())
         grown = QImage(size.expandedTo(had), QImage::Format_RGB32);
     if (grown.isNull())
@@ -59,7 +75,13 @@ bool GrowTo(QImage& image, ShownRows& shown, QSize size)
         std::memcpy(to + y * grown.bytesPerLine(), from + y * image.bytesPerLine(),
                     std::size_t(shown.Width(y)) * 4);
     shown.Resize(grown.height());
+    const bool freed = image.isDetached();
     image = std::move(grown);
+#ifdef __GLIBC__
+    // malloc would keep the old image's memory when its heap held it: it goes back at once.
+    if (freed)
+        malloc_trim(0);
+#endif
     return true;
 }
 
@@ -100,7 +122,7 @@ Surface::Surface(QSize size, Colour background, double scale)
 {
 }
 
-bool Surface::Grow(QSize size) { return GrowTo(image_, shown_, size); }
+bool Surface::Grow(QSize size) { return GrowTo(image_, shown_, size, &paged_); }
 
 void Surface::Uncover(QSize size) { shown_.Uncover(image_, size, ToQRgb(background_)); }
 

@@ -205,6 +205,42 @@ private slots:
         QCOMPARE(d.docName(), QStringLiteral("sketch.bmp"));
     }
 
+    // An Open on a canvas never drawn on keeps its pixels unwritten: undone, it shows the
+    // background at the canvas's size then, and redone the picture again.
+    void openOnABlankCanvasUndone_data()
+    {
+        QTest::addColumn<QStringList>("picture");
+        QTest::addColumn<QSize>("undoneAt");
+        const QStringList whole{"bbbbbbbb", "bgyyyyyb", "bgyyyyyb", "bgyyyyyb", "bgyyyyyb", "bbbbbbbb"};
+        const QStringList corner{"rg", "by"};
+        QTest::addRow("the canvas's size, undone at once") << whole << QSize(8, 6);
+        QTest::addRow("smaller, undone at once") << corner << QSize(8, 6);
+        QTest::addRow("the canvas's size, undone on a larger canvas") << whole << QSize(13, 9);
+        QTest::addRow("smaller, undone on a smaller canvas") << corner << QSize(3, 2);
+    }
+    void openOnABlankCanvasUndone()
+    {
+        QFETCH(QStringList, picture);
+        QFETCH(QSize, undoneAt);
+        const auto blank = [](QSize size) { return QStringList(size.height(), QString(size.width(), '.')); };
+        Document d(QSize(8, 6));
+        QVERIFY(d.surface().Blank());
+        QCOMPARE(d.ReplacePicture(ascii::Image(picture), QStringLiteral("a.png")), QString());
+        QStringList opened = blank(QSize(8, 6));
+        for (int y = 0; y < picture.size(); ++y)
+            opened[y].replace(0, picture[y].size(), picture[y]);
+        COMPARE_ASCII(d.surface().Image(), opened);
+
+        QVERIFY(d.surface().Resize(undoneAt));
+        QCOMPARE(d.Undo().outcome, Document::Reverted::Done);
+        COMPARE_ASCII(d.surface().Image(), blank(undoneAt));
+        QVERIFY(d.surface().Resize(QSize(8, 6)));
+        QCOMPARE(d.Redo().outcome, Document::Reverted::Done);
+        COMPARE_ASCII(d.surface().Image(), opened);
+        QCOMPARE(d.Undo().outcome, Document::Reverted::Done);
+        COMPARE_ASCII(d.surface().Image(), blank(QSize(8, 6)));
+    }
+
     // On a canvas of 3840 x 2160 a small paste keeps a small step, whatever the canvas holds.
     void smallPasteOnALargeCanvasKeepsLittle()
     {

@@ -362,6 +362,39 @@ private slots:
         QVERIFY(s.Buffer().height() <= truth.height() * 3 / 2 + 16);
     }
 
+    // A window dragged larger grows its image where it lies: a copy of the image held elsewhere
+    // while it grows, and an image an undo brings back, keep their pixels all the same.
+    void growingInPlaceLeavesEveryHolderItsPixels()
+    {
+        Surface s = Blank(40, 30);
+        s.Line(0, 0, 39, 29, RGB(255, 0, 0));
+        const QImage drawn = s.Image().copy();
+        QImage truth(400, 400, QImage::Format_RGB32);
+        truth.fill(qRgb(255, 255, 255));
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                truth.setPixel(x, y, drawn.pixel(x, y));
+        const auto dragTo = [&s](int width) {
+            for (QSize size = s.Size(); size.width() < width;)
+                QVERIFY(s.Resize(size += QSize(1, 1)));
+        };
+        dragTo(41);
+        const QImage held = s.Buffer();
+        QVERIFY(s.Resize(QSize(held.width() + 1, 42))); // past the room, while the copy is held
+        dragTo(200);
+        QCOMPARE(held.copy(0, 0, 40, 30), drawn);
+        QCOMPARE(s.Image(), truth.copy(QRect(QPoint(), s.Size())));
+
+        Journal journal;
+        s.SetJournal(&journal);
+        QVERIFY(s.SetPicture(ascii::Image({"rg", "by"})));
+        Changes step = journal.TakeStep(s.Buffer());
+        QVERIFY(s.Revert(step));
+        s.SetJournal(nullptr);
+        dragTo(400);
+        QCOMPARE(s.Image(), truth.copy(QRect(QPoint(), s.Size())));
+    }
+
     void aJumpTakesWhatItAsksAStepTakesRoom_data()
     {
         QTest::addColumn<QSize>("from");
@@ -370,10 +403,16 @@ private slots:
         QTest::addColumn<QSize>("most");
         // The window's design size, then its first size: the canvas's start.
         QTest::addRow("jump") << QSize(233, 300) << QSize(640, 480) << QSize(640, 480) << QSize(640, 480);
-        QTest::addRow("a pixel wider") << QSize(640, 480) << QSize(641, 480) << QSize(900, 480)
-                                       << QSize(962, 480);
-        QTest::addRow("a pixel taller") << QSize(640, 480) << QSize(640, 481) << QSize(640, 700)
-                                        << QSize(640, 722);
+        // A window dragged larger is soon dragged further, on either side: both get room.
+        QTest::addRow("a pixel wider") << QSize(640, 480) << QSize(641, 480) << QSize(900, 700)
+                                       << QSize(962, 720);
+        QTest::addRow("a pixel taller") << QSize(640, 480) << QSize(640, 481) << QSize(900, 700)
+                                        << QSize(960, 722);
+        QTest::addRow("a pixel taller and narrower") << QSize(640, 480) << QSize(600, 481)
+                                                     << QSize(880, 700) << QSize(900, 722);
+        // Past half as much again on one side is a new size, on both.
+        QTest::addRow("a jump wider, a pixel taller") << QSize(640, 480) << QSize(1000, 481)
+                                                      << QSize(1000, 481) << QSize(1000, 481);
     }
     void aJumpTakesWhatItAsksAStepTakesRoom()
     {

@@ -4,14 +4,25 @@
 
 #include <memory>
 
+namespace {
+
+using Connection = std::unique_ptr<Display, int (*)(Display*)>;
+
+Connection Open(const QString& display, QString& error)
+{
+    Connection x(XOpenDisplay(display.toLocal8Bit().constData()), XCloseDisplay);
+    if (!x)
+        error = "cannot open display " + display;
+    return x;
+}
+
+} // namespace
+
 bool RequestClose(const QString& display, qulonglong window, QString& error)
 {
-    const std::unique_ptr<Display, int (*)(Display*)> x(XOpenDisplay(display.toLocal8Bit().constData()),
-                                                        XCloseDisplay);
-    if (!x) {
-        error = "cannot open display " + display;
+    const Connection x = Open(display, error);
+    if (!x)
         return false;
-    }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = Window(window);
@@ -23,6 +34,26 @@ bool RequestClose(const QString& display, qulonglong window, QString& error)
         error = "the close request could not be sent";
         return false;
     }
+    XSync(x.get(), False);
+    return true;
+}
+
+bool CutOff(const QString& display, qulonglong window, QString& error)
+{
+    const Connection x = Open(display, error);
+    if (!x)
+        return false;
+    XKillClient(x.get(), XID(window));
+    XSync(x.get(), False);
+    return true;
+}
+
+bool Destroy(const QString& display, qulonglong window, QString& error)
+{
+    const Connection x = Open(display, error);
+    if (!x)
+        return false;
+    XDestroyWindow(x.get(), Window(window));
     XSync(x.get(), False);
     return true;
 }

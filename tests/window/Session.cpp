@@ -116,6 +116,30 @@ bool Session::Kill()
     return program_.waitForFinished(StepTimeoutMs) || Fail("still running after SIGKILL");
 }
 
+bool Session::CutOff()
+{
+    if (program_.state() == QProcess::NotRunning)
+        return Fail("the program had ended before it was cut off");
+    QString why;
+    if (!::CutOff(options_.display, window_, why))
+        return Fail(why);
+    return program_.waitForFinished(StepTimeoutMs) || Fail("still running, cut off from the display");
+}
+
+bool Session::DestroyWindow(int timeoutMs)
+{
+    if (program_.state() == QProcess::NotRunning)
+        return Fail("the program had ended before its window was destroyed");
+    QString why;
+    if (!Destroy(options_.display, window_, why))
+        return Fail(why);
+    if (!program_.waitForFinished(timeoutMs))
+        return Fail(QStringLiteral("still running %1 ms after its window was destroyed").arg(timeoutMs));
+    if (program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
+        return Fail(QStringLiteral("ended with status %1 after its window was destroyed").arg(program_.exitCode()));
+    return true;
+}
+
 bool Session::Terminate(int timeoutMs)
 {
     if (program_.state() == QProcess::NotRunning)

@@ -39,6 +39,10 @@ public:
     bool Close(int timeoutMs);
     // Ends the program with SIGKILL, as a crash would, and waits until it has ended.
     bool Kill();
+    // Cuts it off from the display as xkill does, and waits until it has ended.
+    bool CutOff();
+    // Destroys its window on the display from outside, and waits until it has ended by itself.
+    bool DestroyWindow(int timeoutMs);
     // Ends it with SIGTERM, as a session's end does, and waits until it has ended by itself.
     bool Terminate(int timeoutMs);
     // Why the last step failed.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 
@@ -13,7 +14,7 @@ using namespace Drawing;
 namespace Map = WindowMap;
 
 // A drawing that was never saved outlives its program, in the real window: killed, closed as a
-// window manager asks, or ended by the session, it is offered at the next start and restored
+// window manager asks, ended by the session, cut off from the display or its window destroyed, it is offered at the next start and restored
 // to the pixel; discarded, it is gone. The slots run in order, each starting from the last.
 class TestKeptWindow : public QObject {
     Q_OBJECT
@@ -66,6 +67,36 @@ private slots:
         QVERIFY2(m.isEmpty(), qPrintable(m));
         const QImage canvas = session_->CanvasShot();
         QVERIFY2(session_->Terminate(CloseTimeoutMs), qPrintable(session_->error()));
+        RestoreInANewRun(canvas);
+    }
+
+    void aDrawingCutOffFromTheDisplayComesBack()
+    {
+        // Cut off with the button still held, moments after the stroke began: what it drew
+        // so far is kept with the rest.
+        const QList<QPoint>& path = UndoneStroke.path;
+        QVERIFY2(session_->Choose(Map::Draw), qPrintable(session_->error()));
+        const auto letGo = qScopeGuard([this] { session_->LetGo(); });
+        // One leg at a time, each waited for: moves that queue up merge, cutting a corner.
+        QVERIFY2(session_->Press({path[0]}) && session_->MoveHeld(path[0], path[1]),
+                 qPrintable(session_->error()));
+        QString m = session_->WaitForScreen({{path[1], Black}});
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        const QImage canvas = session_->CanvasShot();
+        QVERIFY2(session_->CutOff(), qPrintable(session_->error()));
+        session_->LetGo();
+        RestoreInANewRun(canvas);
+    }
+
+    void aDrawingWhoseWindowWasDestroyedComesBack()
+    {
+        QVERIFY2(session_->Choose(Map::Square), qPrintable(session_->error()));
+        QVERIFY2(session_->Press({Shapes[1].from, Shapes[1].to}) && session_->Release(),
+                 qPrintable(session_->error()));
+        QString m = session_->WaitForScreen(Shapes[1].drawn);
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        const QImage canvas = session_->CanvasShot();
+        QVERIFY2(session_->DestroyWindow(CloseTimeoutMs), qPrintable(session_->error()));
         RestoreInANewRun(canvas);
     }
 
