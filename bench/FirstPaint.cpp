@@ -8,8 +8,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -36,9 +41,26 @@ void Report(long long painted)
     QCoreApplication::exit(0);
 }
 
+// Waits until the X server has taken every request sent so far, the frame's included: the
+// round trip QGuiApplication::sync() makes, without the events sync() then delivers, which
+// would run what the program posted for after its first frame before the moment is noted.
+// Other platforms have no server to wait for.
+void RoundTrip()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    void* const xcb = x11 ? dlopen("libxcb.so.1", RTLD_NOW | RTLD_NOLOAD) : nullptr;
+    if (!xcb)
+        return;
+    const auto ask = reinterpret_cast<decltype(&xcb_get_input_focus)>(dlsym(xcb, "xcb_get_input_focus"));
+    const auto answer = reinterpret_cast<decltype(&xcb_get_input_focus_reply)>(dlsym(xcb, "xcb_get_input_focus_reply"));
+    if (ask && answer)
+        std::free(answer(x11->connection(), ask(x11->connection()), nullptr));
+    dlclose(xcb);
+}
+
 void Painted()
 {
-    QGuiApplication::sync();
+    RoundTrip();
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const long long painted = std::chrono::nanoseconds(now).count();
     QTimer::singleShot(SettleMs, qApp, [painted] { Report(painted); });

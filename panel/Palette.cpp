@@ -83,6 +83,31 @@ void Palette::ChoiceChanged(Colour before, Colour after)
     }
 }
 
+namespace {
+
+// The one-pixel frame just inside a rectangle. At one device pixel a pixel it is four fills,
+// where an outline is a path to stroke; at other scales the stroker places the pen across device
+// pixels as no fill would.
+void FillFrame(QPainter& painter, const QRect& r, const QColor& colour)
+{
+    if (painter.device()->devicePixelRatioF() != 1.0) {
+        painter.setPen(colour);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        return;
+    }
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    if (r.height() > 1)
+        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    if (r.height() > 2) {
+        painter.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), colour);
+        if (r.width() > 1)
+            painter.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), colour);
+    }
+}
+
+} // namespace
+
 void Palette::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -90,11 +115,9 @@ void Palette::paintEvent(QPaintEvent* event)
         painter.drawImage(r, surface_.Buffer(), r);
     // Frames go over the shown picture only: a press on one still finds its cell's colour.
     const StateColours colours = StateColours::For(palette());
-    painter.setPen(colours.frame);
-    painter.setBrush(Qt::NoBrush);
     for (int cell = 0; cell < PaletteCells::Count; ++cell)
         if (const QRect r = CellRect(cell); !r.isEmpty())
-            painter.drawRect(r.adjusted(0, 0, -1, -1));
+            FillFrame(painter, r, colours.frame);
     if (hasFocus()) {
         // Two rings, dark and light, show on every colour of the palette.
         const QRect r = CellRect(focusCell_);

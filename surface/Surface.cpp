@@ -189,6 +189,9 @@ bool Surface::Outline(int l, int t, int r, int b, int ew, int eh, const Pen& out
         raster::FillRows(inside, rows);
         Touched(inside.Changed());
     }
+    // A one-pixel outline lies inside the rows, which are filled in its colour already.
+    if (interior == Interior::SameColour && pen.Width() == 1)
+        return true;
     raster::Plotter plot(image_, clip, ToQRgb(colour), journal_);
     raster::StrokeRows(plot, pen, rows);
     Touched(plot.Changed());

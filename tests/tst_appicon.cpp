@@ -1,6 +1,8 @@
 #include "panel/icons/AppIcon.h"
+#include "panel/icons/Prepainted.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -82,6 +84,28 @@ private slots:
         // The board covers about half the square: neither blank nor a filled square.
         const double covered = double(Opaque(pixmap.toImage())) / (pixmap.width() * pixmap.height());
         QVERIFY2(covered > 0.4 && covered < 0.8, qPrintable(QString::number(covered)));
+    }
+
+    // The build paints the sizes the window system is offered, so that start-up paints none:
+    // they must be the art's pixels, and the icon must show them.
+    void prepaintedAsPainted_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : AppIconSizes())
+            QTest::addRow("%d", size.width()) << size;
+    }
+    void prepaintedAsPainted()
+    {
+        QFETCH(QSize, size);
+        QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        QPainter painter(&painted);
+        PaintAppIconAt(painter, size);
+        painter.end();
+        QCOMPARE(PrepaintedAppIcon(size), painted);
+        QCOMPARE(AppIcon().pixmap(size, 1).toImage(), painted);
+        QVERIFY(PrepaintedAppIcon(size + QSize(1, 1)).isNull());
+        QVERIFY(PrepaintedAppIcon(QSize(size.width(), size.height() + 1)).isNull());
     }
 
     void sharpAtDoubleRatio()

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QStyle>
 
+#include <cmath>
+
 namespace {
 
 void AddThemeColumn()
@@ -61,6 +63,23 @@ class TestContrast : public QObject {
 
 private slots:
     void cleanup() { QApplication::setPalette(QApplication::style()->standardPalette()); }
+
+    // Luminance is read from a table the compiler works out: it must hold the library's doubles.
+    void luminanceAsTheFormulaGivesIt()
+    {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        for (int v = 0; v < 256; ++v) {
+            const double grey = 0.2126 * linear(v) + 0.7152 * linear(v) + 0.0722 * linear(v);
+            const double mixed = 0.2126 * linear(v) + 0.0722 * linear(255 - v);
+            // Exactly: QCOMPARE would let doubles a little apart pass.
+            QVERIFY2(RelativeLuminance(QColor(v, v, v)) == grey, qPrintable(QString::number(v)));
+            QVERIFY2(RelativeLuminance(QColor(v, 0, 255 - v)) == mixed, qPrintable(QString::number(v)));
+        }
+        QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
+    }
 
     void theChosenToolStandsOut_data()
     {

@@ -480,6 +480,49 @@ private slots:
         COMPARE_ASCII(s.Image(), expected);
     }
 
+    // A box in one colour is its outline and its inside as the brush paints them, at every pen
+    // width, corners either way round, clipped at the edge, and undone to what was there.
+    void filledBoxIsOutlineAndInside_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QRect>("corners"); // left, top, right, bottom as given
+        for (const int width : {1, 2, 5})
+            for (const QRect corners : {QRect(QPoint(2, 3), QPoint(9, 7)), QRect(QPoint(9, 7), QPoint(2, 3)),
+                                        QRect(QPoint(-3, 8), QPoint(4, 14)), QRect(QPoint(5, 5), QPoint(5, 5))})
+                QTest::addRow("width %d, (%d, %d)-(%d, %d)", width, corners.left(), corners.top(),
+                              corners.right(), corners.bottom())
+                    << width << corners;
+    }
+    void filledBoxIsOutlineAndInside()
+    {
+        QFETCH(int, width);
+        QFETCH(QRect, corners);
+        const Colour blue = RGB(0, 0, 255);
+        Surface filled = Blank(12, 10), outlined = Blank(12, 10);
+        for (Surface* s : {&filled, &outlined}) {
+            QVERIFY(s->PSet(6, 0)); // something the undo must keep
+            s->TakeDirty();
+            QVERIFY(s->SetDrawWidth(width));
+        }
+        Journal journal;
+        filled.SetJournal(&journal);
+        QVERIFY(filled.Line(corners.left(), corners.top(), corners.right(), corners.bottom(), blue,
+                            Surface::LineKind::FilledBox));
+        outlined.SetFillStyle(Surface::Solid);
+        outlined.SetFillColor(blue);
+        QVERIFY(outlined.Line(corners.left(), corners.top(), corners.right(), corners.bottom(), blue,
+                              Surface::LineKind::Box));
+        QCOMPARE(filled.Image(), outlined.Image());
+        QCOMPARE(filled.TakeDirty(), outlined.TakeDirty());
+        Changes step = journal.TakeStep(filled.Buffer());
+        QVERIFY(filled.Revert(step));
+        filled.SetJournal(nullptr);
+        COMPARE_ASCII(filled.Image(), QStringList({"......#.....", "............", "............",
+                                                    "............", "............", "............",
+                                                    "............", "............", "............",
+                                                    "............"}));
+    }
+
     void twipsScale()
     {
         Surface s(QSize(4, 4), White, 15.0);

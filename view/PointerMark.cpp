@@ -62,11 +62,16 @@ protected:
 
 } // namespace
 
-PointerMark::PointerMark(QWidget& canvas) : canvas_(canvas)
+PointerMark::PointerMark(QWidget& canvas) : canvas_(canvas) {}
+
+void PointerMark::Make()
 {
+    if (cross_)
+        return;
     for (QWidget*& side : frame_)
-        side = new FrameSide(&canvas); // the canvas owns them
-    cross_ = new Cross(&canvas);
+        side = new FrameSide(&canvas_); // the canvas owns them
+    cross_ = new Cross(&canvas_);
+    Place(pixel_);
 }
 
 void PointerMark::Show(bool shown)
@@ -74,8 +79,12 @@ void PointerMark::Show(bool shown)
     if (shown == shown_)
         return;
     shown_ = shown;
-    if (shown)
+    if (shown) {
+        Make();
         Fit();
+    }
+    if (!cross_)
+        return;
     for (QWidget* side : frame_)
         side->setVisible(shown);
     cross_->setVisible(shown);
@@ -83,8 +92,11 @@ void PointerMark::Show(bool shown)
 
 void PointerMark::Place(const QRect& pixel)
 {
-    const QRect around = pixel.adjusted(-Reach, -Reach, Reach, Reach);
+    pixel_ = pixel;
     auto* cross = static_cast<Cross*>(cross_);
+    if (!cross)
+        return;
+    const QRect around = pixel.adjusted(-Reach, -Reach, Reach, Reach);
     const QRect local = pixel.translated(-around.topLeft());
     if (cross->geometry() == around && cross->pixel == local)
         return;
@@ -94,6 +106,8 @@ void PointerMark::Place(const QRect& pixel)
 
 void PointerMark::Fit()
 {
+    if (!cross_)
+        return;
     const int w = canvas_.width(), h = canvas_.height(), f = FrameWidth;
     frame_[0]->setGeometry(0, 0, w, f);
     frame_[1]->setGeometry(0, h - f, w, f);

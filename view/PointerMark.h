@@ -27,8 +27,12 @@ public:
     static constexpr int FrameWidth = 2;
 
 private:
+    // Its parts are made when it first shows: most sessions never put the keyboard there.
+    void Make();
+
     QWidget& canvas_;
     std::array<QWidget*, 4> frame_{};
     QWidget* cross_ = nullptr;
+    QRect pixel_; // where the cross goes, kept until there is one
     bool shown_ = false;
 };

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 // Top to bottom across whatever it fills, as the SVG's gradients run.
@@ -72,4 +74,16 @@ void PaintAppIcon(QPainter& p)
     p.setBrush(QColor(0x3a, 0x7c, 0xde));
     p.drawPath(tuft);
     p.restore();
+}
+
+QList<QSize> AppIconSizes() { return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}; }
+
+void PaintAppIconAt(QPainter& painter, QSize size)
+{
+    constexpr qreal Grid = 256;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(size.width(), size.height());
+    painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
+    painter.scale(side / Grid, side / Grid);
+    PaintAppIcon(painter);
 }

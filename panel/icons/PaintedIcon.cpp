@@ -33,11 +33,13 @@ public:
         const Key key{size.width(), size.height(), int(mode), int(state)};
         if (const auto found = drawn_.find(key); found != drawn_.end())
             return found->second;
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        art_.paint(painter, size, mode, state, art_.arg);
-        painter.end();
+        QImage image = art_.prepainted ? art_.prepainted(size) : QImage();
+        if (image.isNull()) {
+            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            art_.paint(painter, size, mode, state, art_.arg);
+        }
         return drawn_[key] = QPixmap::fromImage(std::move(image));
     }
 

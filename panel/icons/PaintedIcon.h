@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QSize>
 
@@ -15,5 +16,8 @@ struct IconArt {
     Paint paint;
     int arg = 0;
     QList<QSize> sizes; // in logical pixels
+    // The same picture painted by the build at a size in device pixels, in every mode and
+    // state, or a null image where it painted none.
+    QImage (*prepainted)(QSize size) = nullptr;
 };
 QIcon PaintedIcon(IconArt art);

@@ -1,14 +1,36 @@
-// Run by the build: paints the tool strip's pictures with the program's own art and writes them
-// as a C++ source of pixels, for start-up to show without painting.
+// Run by the build: paints the tool strip's pictures and the window icon with the program's own
+// art and writes them as a C++ source of pixels, for start-up to show without painting.
+#include "panel/icons/AppIcon.h"
 #include "panel/icons/IconStyle.h"
 #include "panel/icons/ToolIconArt.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+namespace {
+
+// The pixels as an array of the given name.
+void Write(std::ostringstream& pixels, const QImage& image, const std::string& name)
+{
+    pixels << "const QRgb " << name << "[] = {";
+    for (int y = 0; y < image.height(); ++y) {
+        pixels << "\n   ";
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, " 0x%08x,", unsigned(line[x]));
+            pixels << hex;
+        }
+    }
+    pixels << "\n};\n";
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -30,22 +52,24 @@ int main(int argc, char** argv)
             const ToolArt art = ToolArtFor(button);
             if (!art)
                 continue;
-            const QImage image = RenderToolArt(art, QSize(side, side), style);
-            pixels << "const QRgb Button" << button << "Side" << side << "[] = {";
-            for (int y = 0; y < side; ++y) {
-                pixels << "\n   ";
-                const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-                for (int x = 0; x < side; ++x) {
-                    char hex[16];
-                    std::snprintf(hex, sizeof hex, " 0x%08x,", unsigned(line[x]));
-                    pixels << hex;
-                }
-            }
-            pixels << "\n};\n";
-            table << "    {" << button << ", " << side << ", Button" << button << "Side" << side
-                  << "},\n";
+            const std::string name = "Button" + std::to_string(button) + "Side" + std::to_string(side);
+            Write(pixels, RenderToolArt(art, QSize(side, side), style), name);
+            table << "    {" << button << ", " << side << ", " << name << "},\n";
             ++count;
         }
+    }
+    // The window icon, as its engine paints it at each size the window system is offered.
+    std::ostringstream icons;
+    const QList<QSize> iconSizes = AppIconSizes();
+    for (const QSize size : iconSizes) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        PaintAppIconAt(painter, size);
+        painter.end();
+        const std::string name = "AppIconSide" + std::to_string(size.width());
+        Write(pixels, image, name);
+        icons << "    {0, " << size.width() << ", " << name << "},\n";
     }
 
     char inkHex[16];
@@ -57,7 +81,9 @@ int main(int argc, char** argv)
         << pixels.str() << "} // namespace\n\n"
         << "const QRgb Ink = " << inkHex << ";\n"
         << "const Picture Pictures[] = {\n" << table.str() << "};\n"
-        << "const int Count = " << count << ";\n} // namespace prepainted\n";
+        << "const int Count = " << count << ";\n"
+        << "const Picture AppIcons[] = {\n" << icons.str() << "};\n"
+        << "const int AppIconCount = " << iconSizes.size() << ";\n} // namespace prepainted\n";
     out.close();
     if (!out) {
         std::fprintf(stderr, "prepaint_icons: could not write %s\n", output);

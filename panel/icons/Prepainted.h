@@ -7,7 +7,12 @@
 // where none was painted for that button, size and outline.
 QImage Prepainted(int buttonIndex, QSize size, QRgb ink);
 
-// What the build painted, premultiplied ARGB, row by row.
+// The window icon at each of its sizes, painted when the program is built; a null image at
+// another size.
+QImage PrepaintedAppIcon(QSize size);
+
+// What the build painted, premultiplied ARGB, row by row; the window icon's pictures have
+// button index 0.
 namespace prepainted {
 struct Picture {
     int buttonIndex;
@@ -17,4 +22,6 @@ struct Picture {
 extern const QRgb Ink;
 extern const Picture Pictures[];
 extern const int Count;
+extern const Picture AppIcons[];
+extern const int AppIconCount;
 } // namespace prepainted
