@@ -1,30 +1,16 @@
 #include "panel/Contrast.h"
 
+#include "panel/LinearLight.h"
+
 #include <QPalette>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 
 namespace {
 
-constexpr double LinearOf(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-// Worked out by the compiler (GCC evaluates std::pow in constant expressions, to the same
-// doubles the library gives), so that painting the panel calls no maths library function.
-constexpr auto LinearTable = [] {
-    std::array<double, 256> table{};
-    for (int channel = 0; channel < 256; ++channel)
-        table[std::size_t(channel)] = LinearOf(channel);
-    return table;
-}();
-
-double Linear(int channel) { return LinearTable[std::size_t(std::clamp(channel, 0, 255))]; }
+double Linear(int channel) { return LinearLight[std::size_t(std::clamp(channel, 0, 255))]; }
 
 QColor Mix(const QColor& a, const QColor& b, double t)
 {
