@@ -205,18 +205,21 @@ void BareDrag(benchmark::State& state, Session* s)
 }
 
 // Bright red to draw with, so that what a drag leaves differs from the black preview, and the
-// widest pen, from the line-width menu.
-void SetUp(Session& s)
+// line width one press of `key` away from the item the line-width menu opens at.
+void ChooseRedAndWidth(Session& s, pid_t pid, const char* key)
 {
     s.x.Click(OnStrip(WindowMap::PaletteCell(WindowMap::BrightRed)));
     s.x.Click(QPoint(Canvas.width() + 22, 162));
     s.x.Sync();
     std::this_thread::sleep_for(500ms);
-    s.x.Key("Up");
+    s.x.Key(key);
     s.x.Key("Return");
     s.x.Sync();
-    WaitUntilIdle(s.daub.pid, 200ms, 10s);
+    WaitUntilIdle(pid, 200ms, 10s);
 }
+
+// Red and the widest pen.
+void SetUp(Session& s) { ChooseRedAndWidth(s, s.daub.pid, "Up"); }
 
 // Red, the one-pixel pen, and 32 times about the canvas's corner with Ctrl+=; false
 // when the title does not tell that level.
@@ -224,14 +227,7 @@ bool SetUpZoomed(Session& s)
 {
     const Program& p = s.zoomed;
     s.x.Place(p.window, Frame);
-    s.x.Click(OnStrip(WindowMap::PaletteCell(WindowMap::BrightRed)));
-    s.x.Click(QPoint(Canvas.width() + 22, 162));
-    s.x.Sync();
-    std::this_thread::sleep_for(500ms);
-    s.x.Key("Down");
-    s.x.Key("Return");
-    s.x.Sync();
-    WaitUntilIdle(p.pid, 200ms, 10s);
+    ChooseRedAndWidth(s, p.pid, "Down");
     s.x.Move(QPoint(1, 1));
     for (int step = 0; step < 9; ++step) {
         s.x.KeyWith("Control_L", "equal");

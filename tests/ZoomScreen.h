@@ -35,19 +35,25 @@ inline QImage Screen(const FormFixture& f)
     return shown;
 }
 
-// The canvas image with the visible overlays' outlines on top, the shape over the line.
-inline QImage Composed(const FormFixture& f)
+// Each one-row span of the visible overlays' outlines within `clip` filled in its colour, the
+// shape over the line.
+inline void PaintOverlays(QPainter& painter, const FormFixture& f, const QRect& clip)
 {
-    const QSize canvas = f.surface().Size();
-    QImage image = f.surface().Buffer().copy(QRect(QPoint(), canvas)).convertToFormat(QImage::Format_RGB32);
-    QPainter painter(&image);
-    const QRect clip(QPoint(), canvas);
     if (f.canvas().onfly2.Visible)
         for (const QRect& span : OutlineSpans(f.canvas().onfly2, clip))
             painter.fillRect(span, ToQColor(OverlayColour));
     if (f.canvas().onfly.Visible)
         for (const QRect& span : OutlineSpans(f.canvas().onfly, clip))
             painter.fillRect(span, ToQColor(f.canvas().onfly.BorderColor));
+}
+
+// The canvas image with the visible overlays' outlines on top, the shape over the line.
+inline QImage Composed(const FormFixture& f)
+{
+    const QSize canvas = f.surface().Size();
+    QImage image = f.surface().Buffer().copy(QRect(QPoint(), canvas)).convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintOverlays(painter, f, QRect(QPoint(), canvas));
     return image;
 }
 

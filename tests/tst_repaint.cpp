@@ -54,13 +54,7 @@ QImage FullPaint(const FormFixture& f)
     full.setDevicePixelRatio(ratio);
     QPainter painter(&full);
     painter.drawImage(QPoint(0, 0), f.surface().Buffer());
-    const QRect clip = f.canvas().rect();
-    if (f.canvas().onfly2.Visible)
-        for (const QRect& span : OutlineSpans(f.canvas().onfly2, clip))
-            painter.fillRect(span, ToQColor(OverlayColour));
-    if (f.canvas().onfly.Visible)
-        for (const QRect& span : OutlineSpans(f.canvas().onfly, clip))
-            painter.fillRect(span, ToQColor(f.canvas().onfly.BorderColor));
+    zoomscreen::PaintOverlays(painter, f, f.canvas().rect());
     painter.end();
     full.setDevicePixelRatio(1);
     return full;
